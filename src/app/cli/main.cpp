@@ -1,0 +1,36 @@
+// quillmere-fill: lists the tags of a template and builds filled documents
+// from the command line, with the same engine as the window.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+const char *const usage =
+    "Usage:\n"
+    "  quillmere-fill tags TEMPLATE [--json]\n"
+    "  quillmere-fill build TEMPLATE -o OUT [--merge] [--set NAME=VALUE]... [--values FILE.json]\n"
+    "                       [--profile NAME|ID] [--db PATH]\n"
+    "  quillmere-fill build TEMPLATE --csv DATA.csv --out-dir DIR [--name-column COL]\n"
+    "  quillmere-fill preview TEMPLATE -o OUT.rtf\n"
+    "  quillmere-fill --help | --version\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help")) {
+        std::fputs(usage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 1 : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        std::printf("Quillmere %s\n", QM_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "quillmere-fill: unknown command \"%s\"\n%s",
+                 qUtf8Printable(args.first()), usage);
+    return 1;
+}

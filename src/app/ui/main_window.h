@@ -1,0 +1,10 @@
+#pragma once
+// The program's one main window.
+
+#include <QMainWindow>
+
+class TfrmMDIMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMDIMain(QWidget *parent = nullptr);
+};

@@ -1,0 +1,29 @@
+#include "app/ui/main_window.h"
+#include "common/qm_error.h"
+#include "common/ui/command_guard.h"
+#include "support/scripted_prompt.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(MainWindow, OpensWithCaptionAndClientSize)
+{
+    TfrmMDIMain window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmere"));
+    EXPECT_EQ(window.size(), QSize(927, 572));
+}
+
+TEST(CommandGuard, ShowsTheErrorAndGoesOn)
+{
+    ScriptedPrompt script;
+    bool after = false;
+    runCommand([] { throw QmError(QStringLiteral("Cannot open \"a.docx\": not a document.")); });
+    runCommand([&] { after = true; });
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_EQ(script.messages()[0].text, QStringLiteral("Cannot open \"a.docx\": not a document."));
+    EXPECT_EQ(script.messages()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(script.messages()[0].buttons, PromptButtons::Ok);
+    EXPECT_TRUE(after);
+}

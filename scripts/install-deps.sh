@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6test6 qt6-qpa-plugins
   libzip-dev libpugixml-dev libsqlite3-dev libicu-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -11,7 +11,9 @@ if ! ls fuzz/*_fuzzer.cpp >/dev/null 2>&1; then
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for source in fuzz/*_fuzzer.cpp; do targets+=(--target "$(basename "$source" .cpp)"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 for source in fuzz/*_fuzzer.cpp; do
   name=$(basename "$source" .cpp)
   work=$(mktemp -d)

@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-ctest --test-dir "${QM_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 scripts/fuzz.sh
+ctest --test-dir "${QM_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"

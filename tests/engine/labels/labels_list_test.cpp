@@ -1,5 +1,6 @@
 #include "engine/labels/labels_list.h"
 #include "engine/labels/word_label.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,11 @@
 #include <memory>
 
 namespace {
+
+// Tags read the brackets from a registry of the test's own.
+class LabelsList : public ::testing::Test {
+    TempSettings m_settings;
+};
 
 // A tag that counts how often each instance is destroyed.
 class CountedLabel : public TWordLabel {
@@ -24,7 +30,7 @@ private:
     QMap<QString, int> &m_destroyed;
 };
 
-TEST(LabelsList, FindNameAndFindPositionCompareWholeNamesExactly)
+TEST_F(LabelsList, FindNameAndFindPositionCompareWholeNamesExactly)
 {
     TLabelsList list;
     EXPECT_EQ(list.FindPosition("{{A}}"), 1);
@@ -46,7 +52,7 @@ TEST(LabelsList, FindNameAndFindPositionCompareWholeNamesExactly)
     EXPECT_FALSE(list.FindName("{{A<%y%>}}"));
 }
 
-TEST(LabelsList, IndexOutsideTheListRaisesTheListError)
+TEST_F(LabelsList, IndexOutsideTheListRaisesTheListError)
 {
     TLabelsList list;
     EXPECT_THROW(list.First(), EListError);
@@ -69,7 +75,7 @@ TEST(LabelsList, IndexOutsideTheListRaisesTheListError)
     EXPECT_EQ(list.Count(), 2);
 }
 
-TEST(LabelsList, AddInsertExtractRemoveKeepOrder)
+TEST_F(LabelsList, AddInsertExtractRemoveKeepOrder)
 {
     TLabelsList list;
     auto *a = new TWordLabel, *b = new TWordLabel, *c = new TWordLabel;
@@ -91,7 +97,7 @@ TEST(LabelsList, AddInsertExtractRemoveKeepOrder)
     EXPECT_EQ(list.First(), c);
 }
 
-TEST(LabelsList, OwningListDestroysEachTagOnceReferringListNever)
+TEST_F(LabelsList, OwningListDestroysEachTagOnceReferringListNever)
 {
     QMap<QString, int> destroyed;
     {
@@ -128,7 +134,7 @@ TEST(LabelsList, OwningListDestroysEachTagOnceReferringListNever)
     EXPECT_EQ(destroyed.size(), all.size());
 }
 
-TEST(LabelsList, ClearEmptiesAndTheListIsUsableAfterwards)
+TEST_F(LabelsList, ClearEmptiesAndTheListIsUsableAfterwards)
 {
     QMap<QString, int> destroyed;
     TLabelsList list;

@@ -1,25 +1,23 @@
 #include "engine/labels/word_label.h"
 #include "settings/qm_options.h"
+#include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Installs an options store with the given brackets for the test's life.
+// A fresh options store with the given brackets for the test's life.
 class BracketsScope {
 public:
     BracketsScope(const QString &left, const QString &right)
-        : m_previous(installQMOptions(&m_options))
     {
-        m_options.SetLeftBracket(left);
-        m_options.SetRightBracket(right);
+        m_settings.options().SetLeftBracket(left);
+        m_settings.options().SetRightBracket(right);
     }
-    ~BracketsScope() { installQMOptions(m_previous); }
-    TQMOptions &options() { return m_options; }
+    TQMOptions &options() { return m_settings.options(); }
 
 private:
-    TQMOptions m_options;
-    TQMOptions *m_previous;
+    TempSettings m_settings;
 };
 
 struct DisplayCase {
@@ -74,6 +72,7 @@ TEST(WordLabel, DisplayNameUsesTheBracketsCurrentAtAssignment)
 
 TEST(WordLabel, StartsEmptyAtTheFirstOccurrence)
 {
+    TempSettings settings;
     TWordLabel label;
     EXPECT_TRUE(label.LabelName().isEmpty());
     EXPECT_TRUE(label.DisplayLabelName().isEmpty());

@@ -1,0 +1,286 @@
+#include "settings/registry.h"
+#include "support/scripted_prompt.h"
+#include "support/temp_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(Registry, FileHasTheRegExportLayout)
+{
+    TempSettings settings(false);
+    TRegistry reg;
+    EXPECT_EQ(reg.FilePath(), settings.configHome() + "/quillmere/registry.reg");
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+    reg.WriteString("DBPath", "C:\\a \"b\"");
+    reg.WriteInteger("MergeTags", 1);
+    ASSERT_TRUE(reg.OpenKey("Catalogs", true));   // relative to the open key
+    EXPECT_EQ(reg.CurrentPath(), "SOFTWARE\\qmere\\Catalogs");
+    reg.WriteString("templates", "/x/templates");
+    EXPECT_EQ(readFile(reg.FilePath()),
+              "Windows Registry Editor Version 5.00\n"
+              "\n[HKEY_CURRENT_USER\\SOFTWARE]\n"
+              "\n[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n"
+              "\"DBPath\"=\"C:\\\\a \\\"b\\\"\"\n"
+              "\"MergeTags\"=dword:00000001\n"
+              "\n[HKEY_CURRENT_USER\\SOFTWARE\\qmere\\Catalogs]\n"
+              "\"templates\"=\"/x/templates\"\n");
+}
+
+TEST(Registry, ValuesSurviveTheFileWhateverTheirText)
+{
+    TempSettings settings(false);
+    const QStringList texts = {"", "plain", "back\\slash\\", "\"quoted\"", "a=b;c",
+                               "\nline\nbreak\r\nand \\ \"", "tab\tend ", "Größe 😀 ü",
+                               QString("nul") + QChar(0) + "inside", "  spaces  ", "\\\""};
+    {
+        TRegistry writer;
+        ASSERT_TRUE(writer.OpenKey("\\SOFTWARE\\qmere\\Texts", true));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            writer.WriteString("v" + QString::number(i), texts[i]);
+        EXPECT_THROW(writer.WriteString("two\nlines", "x"), ERegistryException);
+        writer.WriteInteger("min", std::numeric_limits<qint32>::min());
+        writer.WriteInteger("minus one", -1);
+    }
+    TRegistry reader;
+    TRegistry &reg = reader;
+    ASSERT_TRUE(reader.OpenKey("\\software\\QMERE\\texts", false));
+    QStringList names;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        names << "v" + QString::number(i);
+        EXPECT_EQ(reader.ReadString(names.last()), texts[i]) << i;
+    }
+    EXPECT_EQ(reader.ReadInteger("MIN"), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(reader.ReadInteger("minus one"), -1);
+    EXPECT_EQ(reg.GetValueNames(), names + QStringList({"min", "minus one"}));
+}
+
+TEST(Registry, NamesIgnoreCaseAndKeepFirstWrittenOrder)
+{
+    TempSettings settings(false);
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\qmere\\Recent", false));
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere\\Recent", true));
+    for (const char *name : {"b", "A", "c"})
+        reg.WriteString(name, name);
+    reg.WriteString("a", "again");    // keeps its place and its spelling
+    reg.WriteInteger("B", 7);         // a new type, same place
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"b", "A", "c"}));
+    EXPECT_EQ(reg.ReadString("A"), "again");
+    EXPECT_TRUE(reg.ValueExists("C"));
+    EXPECT_TRUE(reg.KeyExists("\\software\\QMERE"));
+    EXPECT_TRUE(reg.DeleteValue("C"));
+    EXPECT_FALSE(reg.DeleteValue("c"));
+    reg.WriteString("c", "last");
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"b", "A", "c"}));
+    reg.DeleteValue("b");
+    reg.WriteString("b", "moved");
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"A", "c", "b"}));
+}
+
+TEST(Registry, WrongTypesAndMissingValues)
+{
+    TempSettings settings(false);
+    TRegistry reg;
+    EXPECT_THROW(reg.ReadString("x"), ERegistryException);   // no key open
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+    reg.WriteString("text", "1");
+    reg.WriteInteger("number", 1);
+    EXPECT_EQ(reg.ReadString("missing"), "");
+    try {
+        reg.ReadInteger("missing");
+        ADD_FAILURE();
+    } catch (const ERegistryException &e) {
+        EXPECT_EQ(e.message(), "Failed to get data for 'missing'");
+    }
+    try {
+        reg.ReadInteger("text");
+        ADD_FAILURE();
+    } catch (const ERegistryException &e) {
+        EXPECT_EQ(e.message(), "Invalid data type for 'text'");
+    }
+    EXPECT_THROW(reg.ReadString("number"), ERegistryException);
+}
+
+TEST(Registry, ReadsWhatAnotherWriterStored)
+{
+    TempSettings settings(false);
+    TRegistry first, second;
+    ASSERT_TRUE(first.OpenKey("\\SOFTWARE\\qmere", true));
+    ASSERT_TRUE(second.OpenKey("\\SOFTWARE\\qmere", false));
+    for (int i = 0; i < 20; ++i) {
+        first.WriteInteger("n", i);
+        ASSERT_EQ(second.ReadInteger("n"), i);
+        second.WriteString("s" + QString::number(i), "x");   // read-modify-write keeps "n"
+        ASSERT_EQ(first.ReadInteger("n"), i);
+    }
+    EXPECT_EQ(first.GetValueNames().size(), 21);
+}
+
+// Files a user or a crash could leave behind, each kept aside and reported.
+TEST(Registry, UnparsableFileIsKeptAsideAndReported)
+{
+    TempSettings settings(false);
+    const QByteArray header = "Windows Registry Editor Version 5.00\n";
+    const QByteArray garbage[] = {
+        QByteArray(),
+        QByteArray("\x00\x01\xFF garbage", 11),
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE]\n",
+        header + "\"DBPath\"=\"before any key\"\n",
+        header + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"DBPath\"=\"unterminated\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"a\"=\"bad \\n escape\"\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"MergeTags\"=dword:1\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"b\"=hex:00,01\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"s\"=hex(1):41,00,\\\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"s\"=\"\xC3\x28\"\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\\\qmere]\n",
+    };
+    int n = 0;
+    for (const QByteArray &bytes : garbage) {
+        ++n;
+        const QString path = TRegistry::defaultFilePath();
+        writeFile(path, bytes);
+        ScriptedPrompt prompt;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true)) << n;
+        EXPECT_FALSE(reg.ValueExists("DBPath"));
+        const QString aside = path + (n == 1 ? QString(".bad") : ".bad." + QString::number(n));
+        EXPECT_EQ(readFile(aside), bytes) << n;
+        ASSERT_EQ(prompt.messages().size(), 1) << n;
+        EXPECT_EQ(prompt.messages()[0].icon, PromptIcon::Warning);
+        EXPECT_TRUE(prompt.texts()[0].contains(aside)) << prompt.texts()[0].toStdString();
+        reg.WriteString("DBPath", "fresh");   // the program goes on and writes anew
+        TRegistry again;
+        ASSERT_TRUE(again.OpenKey("\\SOFTWARE\\qmere", false));
+        EXPECT_EQ(again.ReadString("DBPath"), "fresh");
+        EXPECT_EQ(prompt.messages().size(), 1);
+    }
+}
+
+TEST(Registry, HandWrittenFileIsRead)
+{
+    TempSettings settings(false);
+    writeFile(TRegistry::defaultFilePath(),
+              "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+              "; a comment\r\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\qmere\\Catalogs]\r\n"
+              "  \"Letters\" = \"/srv/letters\"  \r\n"
+              "\"Two lines\"=hex(1):41,00,0a,00,\\\r\n  42,00,00,00\r\n"
+              "@=dword:FFFFFFFF\r\n");
+    ScriptedPrompt prompt;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere\\Catalogs", false));
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"Letters", "Two lines", ""}));
+    EXPECT_EQ(reg.ReadString("letters"), "/srv/letters");
+    EXPECT_EQ(reg.ReadString("Two lines"), "A\nB");
+    EXPECT_EQ(reg.ReadInteger(""), -1);
+    EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+// The child side of the tests below: runs only when the parent starts this
+// program with QM_REGISTRY_CHILD set.
+TEST(RegistryChild, Work)
+{
+    const QString role = qEnvironmentVariable("QM_REGISTRY_CHILD");
+    if (role.isEmpty())
+        GTEST_SKIP() << "runs as a helper process only";
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+    if (role.startsWith("writer:")) {
+        const QString prefix = role.mid(7);
+        for (int i = 0; i < 40; ++i)
+            reg.WriteString(prefix + QString::number(i), prefix);
+    } else if (role == "endless") {
+        const QString bulk(200000, u'x');
+        for (int i = 1;; ++i) {
+            reg.WriteString("bulk", bulk + QString::number(i));
+            reg.WriteInteger("counter", i);
+        }
+    }
+}
+
+QProcess *startChild(const QString &role, QObject *parent)
+{
+    auto *child = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QM_REGISTRY_CHILD", role);
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=RegistryChild.Work", "--gtest_brief=1"});
+    return child;
+}
+
+TEST(Registry, ConcurrentWritersBothKeepTheirValues)
+{
+    TempSettings settings(false);
+    QObject owner;
+    const QStringList prefixes = {"first", "second", "third"};
+    QList<QProcess *> children;
+    for (const QString &prefix : prefixes)
+        children << startChild("writer:" + prefix, &owner);
+    for (QProcess *child : children) {
+        ASSERT_TRUE(child->waitForFinished(60000));
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", false));
+    EXPECT_EQ(reg.GetValueNames().size(), 40 * prefixes.size());
+    for (const QString &prefix : prefixes)
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(reg.ReadString(prefix + QString::number(i)), prefix);
+}
+
+TEST(Registry, WriterKilledMidWriteLeavesAWholeFile)
+{
+    TempSettings settings(false);
+    QObject owner;
+    int lastCounter = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess *child = startChild("endless", &owner);
+        ASSERT_TRUE(child->waitForStarted());
+        QThread::msleep(150 + 37 * round);
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished());
+
+        ScriptedPrompt prompt;
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+        EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.texts().join("\n").toStdString();
+        if (reg.ValueExists("counter")) {
+            const int counter = reg.ReadInteger("counter");
+            EXPECT_GE(counter, 1);
+            const QString bulk = reg.ReadString("bulk");
+            EXPECT_TRUE(bulk == QString(200000, u'x') + QString::number(counter)
+                        || bulk == QString(200000, u'x') + QString::number(counter + 1));
+            lastCounter = counter;
+        }
+        reg.WriteInteger("after kill", round);   // the dead writer's lock is no obstacle
+        EXPECT_EQ(reg.ReadInteger("after kill"), round);
+        EXPECT_FALSE(QFileInfo::exists(reg.FilePath() + ".bad"));
+    }
+    EXPECT_GE(lastCounter, 1);
+}
+
+} // namespace

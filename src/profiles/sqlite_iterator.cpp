@@ -1,0 +1,80 @@
+#include "profiles/sqlite_iterator.h"
+
+#include "profiles/sqlite_db.h"
+#include "profiles/sqlite_error.h"
+#include "profiles/sqlite_step.h"
+
+#include <sqlite3.h>
+
+TSQLiteIterator::TSQLiteIterator() = default;
+
+TSQLiteIterator::~TSQLiteIterator()
+{
+    TSQLiteIterator::Clear();
+}
+
+void TSQLiteIterator::Clear()
+{
+    // Finalising a statement left before its end stops it alone; the
+    // connection's other statements are not interrupted.
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    m_sql.clear();
+    SetOwner(nullptr);
+    m_found = 0;
+    m_done = true;
+    TSQLiteResult::Clear();
+}
+
+void TSQLiteIterator::Prepare(TSQLiteDB *db, const QString &sql)
+{
+    Clear();
+    SetOwner(db);
+    m_sql = sql.toUtf8();
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare(db->DBPtr(), m_sql.constData(), -1, &m_statement, &tail);
+    if (rc == SQLITE_MISUSE) {
+        Clear();
+        throw ESQLiteError(QStringLiteral("library used incorrectly"));
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = sqliteMessage(db->DBPtr());
+        Clear();
+        throw ESQLiteError(message);
+    }
+    if (m_statement)
+        m_done = false;
+    else
+        Clear();
+}
+
+bool TSQLiteIterator::Next()
+{
+    if (m_done || !Owner() || !Owner()->IsOpen() || !m_statement)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_DONE) {
+        Clear();
+        return false;
+    }
+    if (rc != SQLITE_ROW) {
+        // The statement stays until Clear, but is not stepped again: after
+        // a reset it would start over and deliver its rows twice.
+        m_done = true;
+        throwStepError(Owner()->DBPtr(), m_statement, rc);
+    }
+    const int columns = sqlite3_data_count(m_statement);
+    if (m_found == 0)
+        for (int i = 0; i < columns; ++i)
+            AddFieldName(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
+    if (RowCount() > 0)
+        ClearRow(0);
+    else
+        AddRow();
+    for (int i = 0; i < columns; ++i) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, i));
+        AddValue(QByteArray(text, text ? sqlite3_column_bytes(m_statement, i) : 0));
+    }
+    ++m_found;
+    return true;
+}

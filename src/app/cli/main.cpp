@@ -1,6 +1,9 @@
 // quillmere-fill: lists the tags of a template and builds filled documents
 // from the command line, with the same engine as the window.
 
+#include "version/file_version_info.h"
+#include "version/program_identity.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -27,7 +30,13 @@ int main(int argc, char **argv)
         return args.isEmpty() ? 1 : 0;
     }
     if (args.first() == QLatin1String("--version")) {
-        std::printf("Quillmere %s\n", QM_VERSION);
+        try {
+            loadProgramVersion();
+        } catch (const EFileVersionInfo &error) {
+            std::fprintf(stderr, "quillmere-fill: %s\n", error.what());
+            return 2;
+        }
+        std::printf("%s %s\n", qUtf8Printable(ProgramName), qUtf8Printable(ProgramVersion));
         return 0;
     }
     std::fprintf(stderr, "quillmere-fill: unknown command \"%s\"\n%s",

@@ -1,0 +1,85 @@
+#pragma once
+// The rows of a template's work area and the jobs over them: loading the
+// template's tags, matching values to rows by tag name, and building the
+// filled document. The work area shows and edits these rows; quillmere-fill
+// drives them without a window.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TLabelsList;
+class TWordLabel;
+class TWordReport;
+
+class FillJob {
+public:
+    // Told the job's progress, 0 to 100, between its steps.
+    using Progress = std::function<void(int percent)>;
+
+    FillJob();
+    ~FillJob();
+    FillJob(const FillJob &) = delete;
+    FillJob &operator=(const FillJob &) = delete;
+
+    // Opens `fileName`, finds its tags and makes the rows for `merged`, all
+    // values blank. With a `previewFile` the document is then written there
+    // as RTF, also when opening or discovery failed (an empty document then);
+    // their error is raised after that. Returns whether tags were found.
+    bool LoadTemplate(const QString &fileName, bool merged, const QString &previewFile = QString(),
+                      const Progress &progress = Progress());
+
+    QString TemplateName() const { return FTemplateName; }
+    // Every tag occurrence in document order (owning), and the first
+    // occurrence of each distinct tag text (referring).
+    const TLabelsList &Labels() const { return *FLabelsList; }
+    const TLabelsList &UniqueLabels() const { return *FUniqeLabelsList; }
+
+    // One row per distinct tag when true, one per occurrence when false.
+    // Changing it rebuilds the rows and blanks every value.
+    bool MergeLabels() const { return FMergeLabels; }
+    void SetMergeLabels(bool merged);
+
+    // Rows are 0-based here; the grid shows row r + 1.
+    int RowCount() const { return int(FRows.size()); }
+    TWordLabel *RowLabel(int row) const { return FRows.at(row).label; }
+    QString RowName(int row) const;
+    QString RowValue(int row) const { return FRows.at(row).value; }
+    void SetRowValue(int row, const QString &value);
+    void ClearValues();
+
+    // Gives `tag_value` to every row whose tag name equals `tag_name` with
+    // only the letters A to Z compared without regard to case. Returns the
+    // number of rows filled.
+    int FillTag(const QString &tag_name, const QString &tag_value);
+    // The distinct names of rows no value was given to, in row order.
+    QStringList UnfilledTags() const;
+
+    // Opens the template again, replaces each row's tag by its value from
+    // the top row down (an empty value removes the tag) and copies the result
+    // into a new document, which `deliver` then shows or writes.
+    void Generate(const std::function<void(TWordReport &)> &deliver,
+                  const Progress &progress = Progress()) const;
+
+private:
+    struct Row {
+        TWordLabel *label = nullptr;
+        QString value;
+        bool given = false;
+    };
+
+    void BuildUniqueLabels();
+    void FillGrid(bool merged);
+
+    QString FTemplateName;
+    std::unique_ptr<TLabelsList> FLabelsList;
+    std::unique_ptr<TLabelsList> FUniqeLabelsList;
+    bool FMergeLabels = false;
+    QList<Row> FRows;
+};
+
+// Whether two tag names are equal when only the letters A to Z are compared
+// without regard to case.
+bool TagNamesMatch(const QString &a, const QString &b);

@@ -1,0 +1,195 @@
+#include "engine/word/word_document.h"
+
+#include "common/qm_error.h"
+#include "engine/word/doc/libreoffice_converter.h"
+#include "engine/word/file_output.h"
+#include "engine/word/results_folder.h"
+#include "engine/word/word_application.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+bool isSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// LibreOffice renders the document's own file as PDF in a private folder;
+// the PDF then takes its place at `fileName`.
+void writePdf(const StoryDocument &story, const QString &fileName)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw QmError(QStringLiteral("Cannot write \"%1\": no temporary folder for the conversion.")
+                          .arg(fileName));
+    const QString source = work.filePath(QStringLiteral("document.") + story.nativeSuffix());
+    story.save(source);
+    const QString pdf = convertWithLibreOffice(source, QStringLiteral("pdf"), work.path());
+    writeFileReplacing(fileName, [&](const QString &path) {
+        QFile::remove(path);
+        if (!QFile::copy(pdf, path))
+            throw QmError(QStringLiteral("Cannot write \"%1\".").arg(fileName));
+    });
+}
+
+} // namespace
+
+WordDocument::WordDocument(WordApplication *application, std::unique_ptr<StoryDocument> story,
+                           const QString &fullName, bool visible)
+    : m_application(application), m_story(std::move(story)), m_fullName(fullName),
+      m_openedFrom(fullName), m_visible(visible)
+{
+}
+
+WordDocument::~WordDocument()
+{
+    for (WordRange *range : std::as_const(m_ranges))
+        range->m_document = nullptr;
+}
+
+int WordDocument::CharacterCollection::Count() const
+{
+    return m_document->story().length();
+}
+
+StoryDocument &WordDocument::story() const
+{
+    if (!m_story)
+        throw QmError(QStringLiteral("The document has been closed."));
+    return *m_story;
+}
+
+WordRange WordDocument::Range()
+{
+    return WordRange(this, 0, story().length());
+}
+
+WordRange WordDocument::Range(int start)
+{
+    const int length = story().length();
+    return Range(start, length);
+}
+
+WordRange WordDocument::Range(int start, int end)
+{
+    const int length = story().length();
+    if (start < 0 || end < 0)
+        throw QmError(QStringLiteral("The range %1 to %2 starts before the document.").arg(start).arg(end));
+    start = qMin(start, length);
+    end = qBound(start, end, length);
+    return WordRange(this, start, end);
+}
+
+int WordDocument::replace(int start, int end, const QString &value, const WordRange *editing)
+{
+    StoryDocument &s = story();
+    const int before = s.length();
+    s.replace(start, end, value);
+    const int delta = s.length() - before;
+    const int newEnd = end + delta;
+    for (WordRange *r : std::as_const(m_ranges)) {
+        if (r == editing)
+            continue;
+        // Text inserted at a range's start goes before it, at its end after it;
+        // a bound inside the replaced stretch moves to its edge.
+        if (r->m_start >= end)
+            r->m_start += delta;
+        else if (r->m_start > start)
+            r->m_start = start;
+        if (r->m_end >= end && r->m_end > start)
+            r->m_end += delta;
+        else if (r->m_end > start)
+            r->m_end = newEnd;
+        r->m_end = qMax(r->m_start, r->m_end);
+    }
+    m_changed = true;
+    return newEnd;
+}
+
+void WordDocument::setFormat(int start, int end, const FormatChange &change)
+{
+    story().setFormat(start, end, change);
+    m_changed = true;
+}
+
+void WordDocument::takeContent(std::unique_ptr<StoryDocument> content, const QString &openedFrom)
+{
+    m_story = std::move(content);
+    if (m_openedFrom.isEmpty())
+        m_openedFrom = openedFrom;
+    const int length = m_story->length();
+    for (WordRange *r : std::as_const(m_ranges)) {
+        r->m_start = qMin(r->m_start, length);
+        r->m_end = qBound(r->m_start, r->m_end, length);
+    }
+    m_changed = true;
+}
+
+void WordDocument::SaveAs(const QString &fileName, std::optional<int> fileFormat)
+{
+    const StoryDocument &s = story();
+    if (!m_openedFrom.isEmpty() && isSameFile(fileName, m_openedFrom))
+        throw QmError(QStringLiteral("\"%1\" is the template itself; a template is never written.")
+                          .arg(fileName));
+    const bool nativeRtf = s.nativeSuffix() == QLatin1String("rtf");
+    const int format = fileFormat.value_or(nativeRtf ? wdFormatRTF : wdFormatDocumentDefault);
+    switch (format) {
+    case wdFormatRTF:
+        writeFileReplacing(fileName, [&](const QString &path) { s.saveAsRtf(path); });
+        break;
+    case wdFormatXMLDocument:
+    case wdFormatDocumentDefault:
+        if (nativeRtf)
+            throw QmError(QStringLiteral("\"%1\" cannot be written as .docx from an RTF document.")
+                              .arg(fileName));
+        writeFileReplacing(fileName, [&](const QString &path) { s.save(path); });
+        break;
+    case wdFormatPDF:
+        writePdf(s, fileName);
+        break;
+    default:
+        throw QmError(QStringLiteral("\"%1\" cannot be written: file format %2 is not supported.")
+                          .arg(fileName, QString::number(format)));
+    }
+    m_fullName = QFileInfo(fileName).absoluteFilePath();
+    m_changed = false;
+}
+
+void WordDocument::Close()
+{
+    story();
+    m_story.reset();
+    m_application->Documents().closed(this);
+}
+
+void WordDocument::Close(bool saveChanges)
+{
+    if (saveChanges && m_changed) {
+        if (m_fullName.isEmpty())
+            throw QmError(QStringLiteral("The new document has no file yet; save it with SaveAs."));
+        SaveAs(m_fullName);
+    }
+    Close();
+}
+
+QString WordDocument::fileToShow()
+{
+    if (!m_fullName.isEmpty() && !m_changed)
+        return m_fullName;
+    const QString name = m_openedFrom.isEmpty() ? QStringLiteral("Document")
+                                                : QFileInfo(m_openedFrom).completeBaseName();
+    const QString stem = name + u' '
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"));
+    const StoryDocument &s = story();
+    m_fullName = writeNewFile(resultsFolder(), stem, s.nativeSuffix(),
+                              [&](const QString &path) { s.save(path); });
+    m_changed = false;
+    return m_fullName;
+}

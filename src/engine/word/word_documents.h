@@ -1,0 +1,39 @@
+#pragma once
+// The open documents of the word-processor stand-in, as the Documents
+// collection: opening files, adding new documents, taking one by index.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class WordApplication;
+class WordDocument;
+
+class WordDocuments {
+public:
+    ~WordDocuments();
+
+    // Opens `fileName` (format found from its content) and makes it the
+    // active document. Raises a QmError naming the file and the reason.
+    WordDocument &Open(const QString &fileName);
+    // A new empty document, made active. A hidden one is not shown by
+    // the application's Visible.
+    WordDocument &Add(bool visible = true);
+    // 1-based, the most recently opened or added first.
+    WordDocument &Item(int index);
+    int Count() const { return int(m_open.size()); }
+
+private:
+    friend class WordApplication;
+    friend class WordDocument;
+    explicit WordDocuments(WordApplication *application);
+
+    WordDocument &adopt(std::unique_ptr<WordDocument> document);
+    void closed(WordDocument *document);
+
+    WordApplication *m_application;
+    std::vector<std::unique_ptr<WordDocument>> m_open;
+    // Closed documents stay allocated so that references to them fail
+    // cleanly instead of dangling.
+    std::vector<std::unique_ptr<WordDocument>> m_closed;
+};

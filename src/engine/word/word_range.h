@@ -1,0 +1,68 @@
+#pragma once
+// A stretch [Start, End) of a document's main story, as the word processor's
+// Range object: read and write its text and format, search in it, copy and
+// paste it. A range follows edits made elsewhere in its document.
+
+#include "engine/word/word_find.h"
+#include "engine/word/word_font.h"
+
+#include <QString>
+
+class WordDocument;
+
+class WordRange {
+public:
+    WordRange(WordRange &&other) noexcept;
+    WordRange &operator=(WordRange &&other) noexcept;
+    WordRange(const WordRange &) = delete;
+    WordRange &operator=(const WordRange &) = delete;
+    ~WordRange();
+
+    int Start() const { return m_start; }
+    int End() const { return m_end; }
+
+    QString Text() const;
+    // Replaces the stretch by `value` in the format of its first character;
+    // the range then covers the new text.
+    void SetText(const QString &value);
+
+    // An independent range over the same stretch.
+    WordRange Duplicate() const;
+
+    // The stand-in has no window: selecting changes nothing the user sees.
+    void Select() {}
+    // Copies to the application's clipboard: the whole story as a full copy
+    // of the document, a part of it as its text.
+    void Copy() const;
+    // Pastes the clipboard here. A full copy pasted over the whole of an
+    // empty document becomes that document's content; otherwise the
+    // clipboard's text replaces the range.
+    void Paste();
+
+    // Adds `text` after the range (before the final paragraph mark when the
+    // range reaches the end of the story) and extends the range over it.
+    void InsertAfter(const QString &text);
+
+    WordFind Find() { return WordFind(this); }
+    WordFont Font() { return WordFont(this); }
+
+    int HighlightColorIndex() const;
+    void SetHighlightColorIndex(int index);
+
+private:
+    friend class WordDocument;
+    friend class WordFind;
+    friend class WordFont;
+
+    WordRange(WordDocument *document, int start, int end);
+    WordDocument &document() const;
+    // Effective format of the first character.
+    CharFormat format() const;
+    void attach(WordDocument *document);
+    void detach();
+
+    WordDocument *m_document = nullptr;
+    int m_start = 0;
+    int m_end = 0;
+    WordFind::Settings m_find;
+};

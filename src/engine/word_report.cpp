@@ -1,0 +1,171 @@
+#include "engine/word_report.h"
+
+#include "common/color_table.h"
+#include "common/qm_error.h"
+#include "engine/labels/word_label.h"
+#include "engine/labels/labels_list.h"
+#include "engine/word/word_application.h"
+#include "engine/word/word_document.h"
+#include "settings/qm_options.h"
+
+#include <QFileInfo>
+
+TWordReport::TWordReport()
+    : FWordApplication(std::make_unique<WordApplication>())
+{
+}
+
+TWordReport::~TWordReport() = default;
+
+WordDocument &TWordReport::Document()
+{
+    if (!FWordDocument || !FWordDocument->IsOpen())
+        FWordDocument = &FWordApplication->Documents().Add();
+    return *FWordDocument;
+}
+
+void TWordReport::Open(const QString &doc, bool Visible)
+{
+    FWordDocument = nullptr;
+    FWordApplication->Documents().Open(doc);
+    FWordDocument = &FWordApplication->ActiveDocument();
+    FVisible = Visible;
+}
+
+void TWordReport::SaveAsRTF(const QString &FileName)
+{
+    Document().SaveAs(FileName, wdFormatRTF);
+}
+
+void TWordReport::Close()
+{
+    Document().Close();
+}
+
+void TWordReport::BuildResult()
+{
+    FWordApplication->Documents().Add(true);
+    WordRange whole = Document().Range();
+    whole.Select();
+    whole.Copy();
+    WordDocument &result = FWordApplication->Documents().Item(1);
+    result.Range().Paste();
+    Document().Close(false);
+}
+
+void TWordReport::SetVisible(bool value)
+{
+    FVisible = value;
+    FWordApplication->SetVisible(value);
+}
+
+QStringList TWordReport::ShownFiles() const
+{
+    return FWordApplication->ShownFiles();
+}
+
+bool TWordReport::FindLabels(TLabelsList &Labels)
+{
+    const TQMOptions &options = QMOptions();
+    const QString left = options.LeftBracket();
+    const QString right = options.RightBracket();
+    WordDocument &document = Document();
+    const QString text = document.Range().Text();
+    QString work = text;
+    for (QChar &c : work) {
+        if (c.unicode() < 0x20)
+            c = u'0';
+    }
+
+    // 0-based positions of the current left (s) and right (e) bracket, -1
+    // when there is none; an empty bracket is never found.
+    const auto next = [&](const QString &bracket, qsizetype from) {
+        return bracket.isEmpty() ? qsizetype(-1) : work.indexOf(bracket, from);
+    };
+    qsizetype s = next(left, 0);
+    qsizetype e = next(right, 0);
+    while (s >= 0 && e >= 0 && s < e) {
+        const QString label = text.mid(s, e + right.size() - s);
+        WordRange found = document.Range(int(s)).Duplicate();
+        found.Find().ClearFormatting();
+        found.Find().SetWrap(wdFindStop);
+        found.Find().SetForward(true);
+        if (found.Find().Execute(label, true, wdFindStop)) {
+            auto tag = std::make_unique<TWordLabel>();
+            tag->SetLabelName(label);
+            WordFont font = found.Font();
+            TLabelFont &f = tag->Font();
+            f.SetName(font.Name());
+            // Kept to the half point, so an unchanged tag keeps its size.
+            f.SetSize(font.Size());
+            f.SetStyle(TFontStyle::Bold, font.Bold() != 0);
+            f.SetStyle(TFontStyle::Italic, font.Italic() != 0);
+            f.SetStyle(TFontStyle::StrikeOut, font.StrikeThrough() != 0);
+            f.SetStyle(TFontStyle::Underline, font.Underline() != 0);
+            const quint32 color = font.Color();
+            f.SetColor(color >= kAutoColor ? 0 : color);
+            tag->SetBackgroundColor(ColorIndexToColor(found.HighlightColorIndex()));
+            tag->SetInTextPosition(Labels.FindPosition(label));
+            Labels.Add(tag.release());
+        }
+        s = next(left, s + 1);
+        e = next(right, e + 1);
+    }
+    return Labels.Count() > 0;
+}
+
+void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replace, bool isMerged)
+{
+    WordDocument &document = Document();
+    const TLabelFont &f = _label.Font();
+    WordRange r = document.Range().Duplicate();
+    r.Find().ClearFormatting();
+    // Text put in by a replacement is never found again, so a merged tag
+    // whose value holds its own text still comes to an end.
+    while (r.Find().Execute(_label.LabelName(), true, wdFindStop)) {
+        WordFont font = r.Font();
+        font.SetName(f.Name());
+        font.SetSize(f.Size());
+        font.SetBold(f.HasStyle(TFontStyle::Bold) ? 1 : 0);
+        font.SetItalic(f.HasStyle(TFontStyle::Italic) ? 1 : 0);
+        font.SetStrikeThrough(f.HasStyle(TFontStyle::StrikeOut) ? 1 : 0);
+        font.SetUnderline(f.HasStyle(TFontStyle::Underline) ? 1 : 0);
+        font.SetColor(f.Color());
+        r.SetHighlightColorIndex(ColorToColorIndex(_label.BackgroundColor()));
+        r.SetText(replace);
+        if (!isMerged)
+            return;
+        r = document.Range().Duplicate();
+    }
+}
+
+void TWordReport::Insert(const QString &str, TFontStyles style, int fontsize)
+{
+    WordDocument &document = Document();
+    const int n1 = document.Characters().Count();
+    document.Range().InsertAfter(str);
+    const int n2 = document.Characters().Count();
+    document.Range(n1 - 1, n2 - 1).Font().SetBold(style.testFlag(TFontStyle::Bold) ? 1 : 0);
+    document.Range(n1 - 1, n2 - 1).Font().SetItalic(style.testFlag(TFontStyle::Italic) ? 1 : 0);
+    document.Range(n1 - 1, n2 - 1).Font().SetUnderline(style.testFlag(TFontStyle::Underline) ? 1 : 0);
+    document.Range(n1 - 1, n2 - 1).Font().SetSize(fontsize);
+}
+
+void TWordReport::SaveResultAs(const QString &FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    WordDocument &result = FWordApplication->ActiveDocument();
+    if (suffix == QLatin1String("rtf"))
+        result.SaveAs(FileName, wdFormatRTF);
+    else if (suffix == QLatin1String("pdf"))
+        result.SaveAs(FileName, wdFormatPDF);
+    else if (suffix == QLatin1String("docx"))
+        result.SaveAs(FileName, wdFormatDocumentDefault);
+    else
+        result.SaveAs(FileName);
+}
+
+QString TWordReport::ResultSuffix() const
+{
+    return FWordApplication->ActiveDocument().FileSuffix();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// TWordReport: the one way into the word-processor stand-in. One object
+// serves one job: finding a template's tags and saving its preview, building
+// a result document, or handing a template to the user for editing.
+
+#include "engine/labels/label_font.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TLabelsList;
+class TWordLabel;
+class WordApplication;
+class WordDocument;
+
+class TWordReport {
+public:
+    TWordReport();
+    // Documents still open are left to the application, as a word processor
+    // keeps them after its automation client lets go.
+    ~TWordReport();
+    TWordReport(const TWordReport &) = delete;
+    TWordReport &operator=(const TWordReport &) = delete;
+
+    // Opens `doc` and binds to it; `Visible` is only stored. After an Open
+    // that failed, the next document operation works on a new empty document.
+    void Open(const QString &doc, bool Visible);
+    // Writes the open document as RTF; it then belongs to that file.
+    void SaveAsRTF(const QString &FileName);
+    void Close();
+    // Copies the open document into a new one and closes it unsaved.
+    void BuildResult();
+
+    bool Visible() const { return FVisible; }
+    // True shows the documents to the user (see WordApplication::SetVisible).
+    void SetVisible(bool value);
+    // The files handed to the desktop by Visible, for the caller to show.
+    QStringList ShownFiles() const;
+
+    // Appends one tag per occurrence, in document order; true when `Labels`
+    // then holds any.
+    bool FindLabels(TLabelsList &Labels);
+    // Replaces the first occurrence of the tag's text (every one when
+    // `isMerged`) by `replace` in the tag's format.
+    void FindAndReplace(const TWordLabel &_label, const QString &replace, bool isMerged);
+    // Appends `str` at the end of the document in the given style (bold,
+    // italic, underline) and size in points.
+    void Insert(const QString &str, TFontStyles style, int fontsize);
+
+    // Writes the document BuildResult made to `FileName`: .rtf as RTF, .pdf
+    // through LibreOffice, anything else in the document's own format.
+    void SaveResultAs(const QString &FileName);
+    // The suffix of the result document's own format: "docx" or "rtf".
+    QString ResultSuffix() const;
+
+private:
+    WordDocument &Document();
+
+    std::unique_ptr<WordApplication> FWordApplication;
+    WordDocument *FWordDocument = nullptr;
+    bool FVisible = false;
+};

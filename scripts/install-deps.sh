@@ -9,6 +9,7 @@ packages=(
   libzip-dev libpugixml-dev libsqlite3-dev libicu-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libreoffice-writer-nogui
 )
 
 missing=()

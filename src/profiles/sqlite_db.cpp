@@ -80,14 +80,22 @@ void TSQLiteDB::ApplyPragmas()
     }
 }
 
+sqlite3 *TSQLiteDB::connection() const
+{
+    if (!m_db)
+        throw ESQLiteError(QStringLiteral("The database %1 is closed.").arg(quotedName(m_fileName)));
+    return m_db;
+}
+
 void TSQLiteDB::runStatements(const QString &sql, TSQLiteResult &result)
 {
+    sqlite3 *db = connection();
     const QByteArray text = sql.toUtf8();
     const char *tail = text.constData();
     while (*tail) {
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare(m_db, tail, -1, &statement, &tail) != SQLITE_OK)
-            throw ESQLiteError(sqliteMessage(m_db));
+        if (sqlite3_prepare(db, tail, -1, &statement, &tail) != SQLITE_OK)
+            throw ESQLiteError(sqliteMessage(db));
         if (!statement)
             continue; // only blanks or a comment were left
         FinalizeGuard guard(statement);
@@ -97,7 +105,7 @@ void TSQLiteDB::runStatements(const QString &sql, TSQLiteResult &result)
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_ROW)
-                throwStepError(m_db, statement, rc);
+                throwStepError(db, statement, rc);
             const int columns = sqlite3_data_count(statement);
             if (rows == 0)
                 for (int i = 0; i < columns; ++i)
@@ -141,7 +149,7 @@ void TSQLiteDB::Execute(const QString &sql)
 
 qint64 TSQLiteDB::LastRowid() const
 {
-    return sqlite3_last_insert_rowid(m_db);
+    return sqlite3_last_insert_rowid(connection());
 }
 
 std::unique_ptr<TSQLiteIterator> TSQLiteDB::Iterator(const QString &sql)
@@ -162,7 +170,7 @@ void TSQLiteDB::UpdateBLOB(const QString &sql, QIODevice &blobData)
         throw ESQLiteError(QStringLiteral("SQL must include a ? parameter\r\n") + sql);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    const int prepared = sqlite3_prepare(m_db, text.constData(), -1, &statement, nullptr);
+    const int prepared = sqlite3_prepare(connection(), text.constData(), -1, &statement, nullptr);
     FinalizeGuard guard(statement);
     if (prepared != SQLITE_OK || !statement)
         throw ESQLiteError(QStringLiteral("Could not prepare SQL statement\r\n") + sql);

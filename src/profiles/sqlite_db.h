@@ -24,6 +24,7 @@ public:
 
     // Closes the connection; with a statement still open it throws
     // "error closing database "<file>"" and the connection stays open.
+    // Running SQL after Close throws.
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 
@@ -48,6 +49,9 @@ public:
     // The connection set-up run by the constructor (auto_vacuum, encoding,
     // synchronous, temp store, ...); a failing pragma is skipped.
     virtual void ApplyPragmas();
+
+    // The open connection; throws when it was closed.
+    sqlite3 *connection() const;
 
 private:
     void runStatements(const QString &sql, TSQLiteResult &result);

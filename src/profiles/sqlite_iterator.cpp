@@ -19,7 +19,6 @@ void TSQLiteIterator::Clear()
     // connection's other statements are not interrupted.
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
-    m_sql.clear();
     SetOwner(nullptr);
     m_found = 0;
     m_done = true;
@@ -29,16 +28,16 @@ void TSQLiteIterator::Clear()
 void TSQLiteIterator::Prepare(TSQLiteDB *db, const QString &sql)
 {
     Clear();
+    sqlite3 *connection = db->connection();
     SetOwner(db);
-    m_sql = sql.toUtf8();
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare(db->DBPtr(), m_sql.constData(), -1, &m_statement, &tail);
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare(connection, text.constData(), -1, &m_statement, nullptr);
     if (rc == SQLITE_MISUSE) {
         Clear();
         throw ESQLiteError(QStringLiteral("library used incorrectly"));
     }
     if (rc != SQLITE_OK) {
-        const QString message = sqliteMessage(db->DBPtr());
+        const QString message = sqliteMessage(connection);
         Clear();
         throw ESQLiteError(message);
     }

@@ -4,8 +4,6 @@
 
 #include "profiles/sqlite_result.h"
 
-#include <QByteArray>
-
 struct sqlite3_stmt;
 
 class TSQLiteIterator : public TSQLiteResult {
@@ -23,7 +21,6 @@ private:
     friend class TSQLiteDB;
     void Prepare(TSQLiteDB *db, const QString &sql);
 
-    QByteArray m_sql;
     sqlite3_stmt *m_statement = nullptr;
     int m_found = 0;
     bool m_done = true;

@@ -9,7 +9,7 @@ const char *const Savepoint = "qm_savepoint";
 }
 
 TSQLiteTransaction::TSQLiteTransaction(TSQLiteDB &db)
-    : m_db(db), m_nested(sqlite3_get_autocommit(db.DBPtr()) == 0)
+    : m_db(db), m_nested(sqlite3_get_autocommit(db.connection()) == 0)
 {
     // IMMEDIATE takes the write lock now, so a busy database fails here,
     // before anything has been written.

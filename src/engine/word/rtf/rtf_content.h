@@ -1,0 +1,51 @@
+#pragma once
+// What the RTF reader learns from a file: its bytes, the main story's text
+// with the bytes behind every character, each character's effective format,
+// and the font and colour tables an edit may have to extend.
+
+#include "engine/word/char_format.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <vector>
+
+// One UTF-16 code unit of the main story and the bytes that produce it.
+struct RtfUnit {
+    enum Flag : quint8 {
+        Kept = 1,          // a cell or row end or the final mark: never deleted
+        Encoded = 2,       // decoded through a code page: re-encode under another font
+        SharedBytes = 4,   // its bytes are those of the unit before it
+    };
+    quint32 start = 0;
+    quint32 end = 0;
+    quint32 format = 0;   // index into RtfContent::formats
+    char16_t ch = 0;
+    quint8 flags = 0;
+
+    bool has(Flag f) const { return flags & f; }
+};
+
+struct RtfFont {
+    QString name;
+    int charset = -1;    // \fcharset, -1 when absent
+    int codePage = 0;    // \cpg, 0 when absent
+};
+
+struct RtfContent {
+    QByteArray data;
+    QString text;                    // one character per unit
+    std::vector<RtfUnit> units;
+    std::vector<CharFormat> formats;
+    QMap<int, RtfFont> fonts;        // by font number
+    std::vector<quint32> colors;     // colour table; kAutoColor for an empty entry
+    std::vector<quint32> openEnds;   // ends of open-ended control words, ascending
+    qsizetype fontTableEnd = -1;     // the font table's closing brace
+    qsizetype colorTableEnd = -1;    // the colour table's closing brace
+    bool colorTableOpenEntry = false; // its last entry lacks the closing ';'
+    qsizetype tablesInsertAt = 0;    // where a missing table goes
+};
+
+// Reads RTF bytes. Never fails: damaged input gives the text that can be read.
+// The caller checks that the data is RTF at all.
+RtfContent readRtf(QByteArray data);

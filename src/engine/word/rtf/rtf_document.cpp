@@ -1,0 +1,115 @@
+#include "engine/word/rtf/rtf_document.h"
+
+#include "common/qm_error.h"
+#include "engine/word/rtf/rtf_content.h"
+#include "engine/word/rtf/rtf_edits.h"
+#include "engine/word/rtf/rtf_writer.h"
+
+#include <QFile>
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+// "\r\n", "\r" and "\n" become line breaks; other control characters but the
+// tab and the line break cannot stand in a value and are dropped.
+QString storyValue(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\r') {
+            if (i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+            out += QChar(0x0B);
+        } else if (c == u'\n') {
+            out += QChar(0x0B);
+        } else if (c == u'\t' || c.unicode() == 0x0B || c.unicode() >= 0x20) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+RtfDocument::RtfDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QmError(QStringLiteral("Cannot read the file %1: %2.")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    read(file.readAll(), path);
+}
+
+RtfDocument::RtfDocument(const QByteArray &data, const QString &name)
+{
+    read(data, name);
+}
+
+RtfDocument::RtfDocument(const RtfDocument &other)
+    : m_content(other.m_content), m_edits(std::make_unique<RtfEdits>(*other.m_edits))
+{
+}
+
+RtfDocument::~RtfDocument() = default;
+
+bool RtfDocument::looksLikeRtf(const QByteArray &data)
+{
+    qsizetype i = 0;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r'
+                               || data[i] == '\n'))
+        ++i;
+    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
+}
+
+void RtfDocument::read(const QByteArray &data, const QString &name)
+{
+    if (!looksLikeRtf(data))
+        throw QmError(QStringLiteral("The file %1 is not an RTF document.")
+                          .arg(QDir::toNativeSeparators(name)));
+    if (data.size() >= qsizetype(UINT32_MAX))
+        throw QmError(QStringLiteral("The file %1 is too large to open.")
+                          .arg(QDir::toNativeSeparators(name)));
+    m_content = std::make_shared<const RtfContent>(readRtf(data));
+    m_edits = std::make_unique<RtfEdits>(m_content);
+}
+
+QString RtfDocument::text() const { return m_edits->text(); }
+
+int RtfDocument::length() const { return m_edits->length(); }
+
+CharFormat RtfDocument::formatAt(int pos) const { return m_edits->formatAt(pos); }
+
+void RtfDocument::setFormat(int start, int end, const FormatChange &change)
+{
+    m_edits->setFormat(start, end, change);
+}
+
+void RtfDocument::replace(int start, int end, const QString &value)
+{
+    m_edits->replace(start, end, storyValue(value));
+}
+
+int RtfDocument::find(const QString &needle, int from, int to) const
+{
+    return m_edits->find(needle, from, to);
+}
+
+QByteArray RtfDocument::toRtf() const { return writeRtf(*m_content, *m_edits); }
+
+void RtfDocument::save(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toRtf()) < 0 || !file.commit())
+        throw QmError(QStringLiteral("Cannot write the file %1: %2.")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+void RtfDocument::saveAsRtf(const QString &path) const { save(path); }
+
+std::unique_ptr<StoryDocument> RtfDocument::clone() const
+{
+    return std::make_unique<RtfDocument>(*this);
+}

@@ -1,0 +1,344 @@
+#include "engine/word/rtf/rtf_edits.h"
+
+#include <algorithm>
+
+CharFormat applyChange(CharFormat base, const FormatChange &c)
+{
+    if (c.name) base.name = *c.name;
+    if (c.halfPoints) base.halfPoints = *c.halfPoints;
+    if (c.bold) base.bold = *c.bold;
+    if (c.italic) base.italic = *c.italic;
+    if (c.underline) base.underline = *c.underline;
+    if (c.strike) base.strike = *c.strike;
+    if (c.color) base.color = *c.color;
+    if (c.highlightIndex) base.highlightIndex = *c.highlightIndex;
+    return base;
+}
+
+namespace {
+
+FormatChange compose(FormatChange a, const FormatChange &b)
+{
+    if (b.name) a.name = b.name;
+    if (b.halfPoints) a.halfPoints = b.halfPoints;
+    if (b.bold) a.bold = b.bold;
+    if (b.italic) a.italic = b.italic;
+    if (b.underline) a.underline = b.underline;
+    if (b.strike) a.strike = b.strike;
+    if (b.color) a.color = b.color;
+    if (b.highlightIndex) a.highlightIndex = b.highlightIndex;
+    return a;
+}
+
+// Splits the runs so that one starts at `offset`; returns its index.
+size_t splitAt(std::vector<InsertedRun> &runs, int offset)
+{
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int len = int(runs[i].text.size());
+        if (offset == 0)
+            return i;
+        if (offset < len) {
+            InsertedRun tail{runs[i].text.mid(offset), runs[i].format};
+            runs[i].text.truncate(offset);
+            runs.insert(runs.begin() + qsizetype(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        offset -= len;
+    }
+    return runs.size();
+}
+
+void mergeRuns(std::vector<InsertedRun> &runs)
+{
+    std::vector<InsertedRun> merged;
+    for (InsertedRun &r : runs) {
+        if (r.text.isEmpty())
+            continue;
+        if (!merged.empty() && merged.back().format == r.format)
+            merged.back().text += r.text;
+        else
+            merged.push_back(std::move(r));
+    }
+    runs = std::move(merged);
+}
+
+} // namespace
+
+void RtfEdits::Fenwick::build(std::vector<int> weights)
+{
+    m_tree.assign(weights.size() + 1, 0);
+    for (size_t i = 0; i < weights.size(); ++i)
+        m_tree[i + 1] = weights[i];
+    for (size_t i = 1; i < m_tree.size(); ++i) {
+        const size_t parent = i + (i & -i);
+        if (parent < m_tree.size())
+            m_tree[parent] += m_tree[i];
+    }
+    m_topBit = 1;
+    while (m_topBit * 2 < int(m_tree.size()))
+        m_topBit *= 2;
+}
+
+void RtfEdits::Fenwick::add(int slot, int delta)
+{
+    for (size_t i = size_t(slot) + 1; i < m_tree.size(); i += i & -i)
+        m_tree[i] += delta;
+}
+
+int RtfEdits::Fenwick::prefix(int slot) const
+{
+    int sum = 0;
+    for (int i = slot; i > 0; i -= i & -i)
+        sum += m_tree[size_t(i)];
+    return sum;
+}
+
+int RtfEdits::Fenwick::slotOf(int pos) const
+{
+    // The largest index whose prefix sum is <= pos is the slot before it.
+    int index = 0;
+    for (int bit = m_topBit; bit > 0; bit /= 2) {
+        const int next = index + bit;
+        if (next < int(m_tree.size()) && m_tree[size_t(next)] <= pos) {
+            index = next;
+            pos -= m_tree[size_t(next)];
+        }
+    }
+    return index;   // 0-based slot
+}
+
+RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content) : m_content(std::move(content))
+{
+    const size_t n = m_content->units.size();
+    std::vector<int> weights(2 * n, 0);
+    for (size_t u = 0; u < n; ++u)
+        weights[2 * u + 1] = 1;
+    m_weights.build(std::move(weights));
+    m_deleted.assign(n, false);
+    m_changes.emplace_back();
+}
+
+int RtfEdits::length() const
+{
+    return m_weights.total();
+}
+
+int RtfEdits::insertedLength(int unit) const
+{
+    auto it = m_inserted.find(unit);
+    if (it == m_inserted.end())
+        return 0;
+    int len = 0;
+    for (const InsertedRun &r : it->second)
+        len += int(r.text.size());
+    return len;
+}
+
+RtfEdits::Spot RtfEdits::locate(int pos) const
+{
+    Spot spot;
+    if (pos < 0 || pos >= length())
+        return spot;
+    const int slot = m_weights.slotOf(pos);
+    spot.unit = slot / 2;
+    spot.inserted = slot % 2 == 0;
+    if (spot.inserted)
+        spot.offset = pos - m_weights.prefix(slot);
+    return spot;
+}
+
+CharFormat RtfEdits::baseFormat(int unit) const
+{
+    return m_content->formats[m_content->units[size_t(unit)].format];
+}
+
+const FormatChange *RtfEdits::changeOf(int unit) const
+{
+    const quint32 index = changeIndexOf(unit);
+    return index ? &m_changes[index] : nullptr;
+}
+
+QString RtfEdits::text() const
+{
+    if (!m_edited)
+        return m_content->text;
+    if (m_textValid)
+        return m_text;
+    QString out;
+    out.reserve(length());
+    const QString &original = m_content->text;
+    auto ins = m_inserted.begin();
+    for (int u = 0; u < int(original.size()); ++u) {
+        if (ins != m_inserted.end() && ins->first == u) {
+            for (const InsertedRun &r : ins->second)
+                out += r.text;
+            ++ins;
+        }
+        if (!m_deleted[size_t(u)])
+            out += original[u];
+    }
+    m_text = out;
+    m_textValid = true;
+    return out;
+}
+
+CharFormat RtfEdits::formatAt(int pos) const
+{
+    const Spot spot = locate(pos);
+    if (spot.unit < 0)
+        return baseFormat(int(m_content->units.size()) - 1);
+    if (spot.inserted) {
+        int offset = spot.offset;
+        for (const InsertedRun &r : m_inserted.at(spot.unit)) {
+            if (offset < r.text.size())
+                return r.format;
+            offset -= int(r.text.size());
+        }
+    }
+    const FormatChange *change = changeOf(spot.unit);
+    return change ? applyChange(baseFormat(spot.unit), *change) : baseFormat(spot.unit);
+}
+
+void RtfEdits::setFormat(int start, int end, const FormatChange &change)
+{
+    start = qMax(0, start);
+    end = qMin(end, length());
+    if (start >= end || change.isEmpty())
+        return;
+    m_edited = true;
+    QHash<quint32, quint32> composed;   // old change index -> new, within this call
+    for (int pos = start; pos < end;) {
+        const Spot spot = locate(pos);
+        if (spot.inserted) {
+            std::vector<InsertedRun> &runs = m_inserted.at(spot.unit);
+            const int count = qMin(end - pos, insertedLength(spot.unit) - spot.offset);
+            const size_t first = splitAt(runs, spot.offset);
+            const size_t last = splitAt(runs, spot.offset + count);
+            for (size_t i = first; i < last; ++i)
+                runs[i].format = applyChange(runs[i].format, change);
+            mergeRuns(runs);
+            pos += count;
+            continue;
+        }
+        if (m_changeOf.empty())
+            m_changeOf.assign(m_content->units.size(), 0);
+        quint32 &index = m_changeOf[size_t(spot.unit)];
+        auto it = composed.constFind(index);
+        if (it == composed.constEnd()) {
+            m_changes.push_back(compose(m_changes[index], change));
+            it = composed.insert(index, quint32(m_changes.size() - 1));
+        }
+        index = *it;
+        ++pos;
+    }
+}
+
+void RtfEdits::removeRange(int start, int end)
+{
+    int count = end - start;
+    int pos = start;
+    while (count > 0) {
+        const Spot spot = locate(pos);
+        if (spot.unit < 0)
+            break;
+        if (spot.inserted) {
+            std::vector<InsertedRun> &runs = m_inserted.at(spot.unit);
+            const int take = qMin(count, insertedLength(spot.unit) - spot.offset);
+            const size_t first = splitAt(runs, spot.offset);
+            const size_t last = splitAt(runs, spot.offset + take);
+            runs.erase(runs.begin() + qsizetype(first), runs.begin() + qsizetype(last));
+            mergeRuns(runs);
+            if (runs.empty())
+                m_inserted.erase(spot.unit);
+            m_weights.add(2 * spot.unit, -take);
+            count -= take;
+            continue;
+        }
+        if (m_content->units[size_t(spot.unit)].has(RtfUnit::Kept)) {
+            ++pos;   // cell and row ends and the final mark stay
+        } else {
+            m_deleted[size_t(spot.unit)] = true;
+            m_weights.add(2 * spot.unit + 1, -1);
+        }
+        --count;
+    }
+}
+
+void RtfEdits::replace(int start, int end, const QString &value)
+{
+    const int len = length();
+    start = qBound(0, start, len - 1);   // never after the final mark
+    end = qBound(start, end, len);
+    const CharFormat format = formatAt(start == end && start > 0 ? start - 1 : start);
+    const Spot anchor = locate(start);
+    m_edited = true;
+    m_textValid = false;
+    removeRange(start, end);
+    if (value.isEmpty())
+        return;
+    std::vector<InsertedRun> &runs = m_inserted[anchor.unit];
+    const int offset = anchor.inserted ? anchor.offset : insertedLength(anchor.unit);
+    const size_t at = splitAt(runs, offset);
+    runs.insert(runs.begin() + qsizetype(at), InsertedRun{value, format});
+    mergeRuns(runs);
+    m_weights.add(2 * anchor.unit, int(value.size()));
+}
+
+const RtfEdits::Occurrences &RtfEdits::occurrences(const QString &needle) const
+{
+    auto it = m_needles.find(needle);
+    if (it != m_needles.end())
+        return *it;
+    Occurrences occ;
+    const QStringView text(m_content->text);
+    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1))
+        occ.starts.push_back(int(at));
+    occ.next.resize(occ.starts.size() + 1);
+    for (size_t i = 0; i < occ.next.size(); ++i)
+        occ.next[i] = int(i);
+    return *m_needles.insert(needle, std::move(occ));
+}
+
+int RtfEdits::find(const QString &needle, int from, int to) const
+{
+    from = qMax(0, from);
+    to = qMin(to, length());
+    if (needle.isEmpty() || needle.contains(QChar(0x07)) || to - from < needle.size())
+        return -1;
+    const Spot spot = locate(from);
+    if (spot.unit < 0)
+        return -1;
+    auto &occ = const_cast<Occurrences &>(occurrences(needle));
+    const int n = int(needle.size());
+    // Skip links: next[i] leads to a start not yet known to be dead.
+    auto alive = [&occ](int i) {
+        int root = i;
+        while (occ.next[size_t(root)] != root)
+            root = occ.next[size_t(root)];
+        while (occ.next[size_t(i)] != root) {
+            const int up = occ.next[size_t(i)];
+            occ.next[size_t(i)] = root;
+            i = up;
+        }
+        return root;
+    };
+    const int count = int(occ.starts.size());
+    int i = int(std::lower_bound(occ.starts.begin(), occ.starts.end(), spot.unit)
+                - occ.starts.begin());
+    for (i = alive(i); i < count; i = alive(i + 1)) {
+        const int p = occ.starts[size_t(i)];
+        bool dead = false;
+        for (int u = p; u < p + n && !dead; ++u)
+            dead = m_deleted[size_t(u)];
+        if (dead) {
+            occ.next[size_t(i)] = i + 1;   // deleted text never returns
+            continue;
+        }
+        auto ins = m_inserted.upper_bound(p);
+        if (ins != m_inserted.end() && ins->first < p + n)
+            continue;   // text was inserted inside this occurrence
+        const int pos = m_weights.prefix(2 * p + 1);
+        return pos + n <= to ? pos : -1;
+    }
+    return -1;
+}

@@ -1,0 +1,733 @@
+// The RTF reader: one pass over the token stream with an explicit group stack
+// (no recursion, so nesting depth costs memory in proportion to the file only).
+
+#include "common/color_table.h"
+#include "engine/word/rtf/rtf_code_pages.h"
+#include "engine/word/rtf/rtf_content.h"
+#include "engine/word/rtf/rtf_tokenizer.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+enum class Dest : quint8 { Main, Skip, FontTable, ColorTable, StyleSheet, PictHost, Upr };
+
+enum PropBit : quint8 {
+    FontBit = 1, SizeBit = 2, BoldBit = 4, ItalicBit = 8, UnderlineBit = 16, StrikeBit = 32,
+    ColorBit = 64, HighlightBit = 128, AllBits = 255
+};
+
+struct Props {
+    int font = -1;      // -1: the default font
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int color = 0;      // colour table indices
+    int highlight = 0;
+    bool operator==(const Props &) const = default;
+};
+
+size_t qHash(const Props &p, size_t seed = 0)
+{
+    return qHashMulti(seed, p.font, p.halfPoints, p.bold, p.italic, p.underline, p.strike,
+                      p.color, p.highlight);
+}
+
+struct Style {
+    Props props;
+    quint8 touched = 0;
+    qint64 basedOn = -1;
+};
+
+struct Group {
+    Props props;
+    Dest dest = Dest::Main;
+    int uc = 1;
+    quint8 touched = 0;       // properties set in a style sheet entry
+    bool fresh = true;        // no token read since the brace
+    bool starred = false;     // \* opened the group
+    bool pict = false;
+    bool holdsPict = false;   // a picture host with a picture inside
+    qsizetype start = 0;      // the brace
+    qsizetype pictStart = -1; // the \pict word when it did not open the group
+    qint64 styleKey = -1;     // style sheet entry being read
+    qint64 basedOn = -1;
+};
+
+// Destinations whose text is not part of the main story.
+const QHash<QByteArray, Dest> &destinations()
+{
+    static const QHash<QByteArray, Dest> table = [] {
+        QHash<QByteArray, Dest> t;
+        for (const char *w : {"info", "header", "headerl", "headerr", "headerf", "footer",
+                              "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst",
+                              "listtable", "listoverridetable", "revtbl", "rsidtbl", "filetbl",
+                              "xe", "tc", "txe", "pntext", "pntxta", "pntxtb", "pn", "listtext",
+                              "nonshppict", "shprslt", "shpinst", "do", "objdata", "objclass",
+                              "objname", "themedata", "colorschememapping", "datastore",
+                              "latentstyles", "generator", "xmlnstbl", "mmathPr", "pgdsctbl",
+                              "bkmkstart", "bkmkend", "ftnsep", "ftnsepc", "ftncn", "aftnsep",
+                              "aftnsepc", "aftncn", "template", "author", "operator", "title",
+                              "subject", "keywords", "comment", "doccomm", "company", "manager",
+                              "category", "hlinkbase", "userprops", "docvar", "atnid",
+                              "atnauthor", "atnref", "atndate", "atnicn", "atrfstart", "atrfend",
+                              "background", "falt", "panose", "keycode", "printim", "buptim",
+                              "creatim", "revtim", "nextfile", "listname", "leveltext",
+                              "levelnumbers", "fchars", "lchars", "nesttableprops", "formfield",
+                              "datafield", "private", "sp", "sn", "sv", "bkmkcolf", "bkmkcoll"})
+            t.insert(w, Dest::Skip);
+        t.insert("fonttbl", Dest::FontTable);
+        t.insert("colortbl", Dest::ColorTable);
+        t.insert("stylesheet", Dest::StyleSheet);
+        t.insert("fldrslt", Dest::Main);
+        t.insert("result", Dest::Main);
+        t.insert("shppict", Dest::PictHost);
+        t.insert("upr", Dest::Upr);
+        return t;
+    }();
+    return table;
+}
+
+// Control words that stand for one character of text.
+const QHash<QByteArray, char16_t> &characterWords()
+{
+    static const QHash<QByteArray, char16_t> table = {
+        {"par", u'\r'}, {"tab", u'\t'}, {"line", 0x0B}, {"lbr", 0x0B}, {"page", 0x0C},
+        {"sect", 0x0C}, {"column", 0x0E}, {"emdash", 0x2014}, {"endash", 0x2013},
+        {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}, {"bullet", 0x2022},
+        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+        {"zwj", 0x200D}, {"zwnj", 0x200C}, {"ltrmark", 0x200E}, {"rtlmark", 0x200F},
+        {"zwbo", 0x200B}, {"zwnbo", 0xFEFF},
+    };
+    return table;
+}
+
+// \ul, \uldb, \ulwave and the rest of the underline kinds; \ulc is a colour.
+bool isUnderlineWord(QByteArrayView name)
+{
+    return name.startsWith("ul") && name != "ulc" && name != "ulnone";
+}
+
+class Reader {
+public:
+    explicit Reader(QByteArray data) : m_tok(QByteArrayView())
+    {
+        m_out.data = std::move(data);
+        m_tok = RtfTokenizer(QByteArrayView(m_out.data));
+    }
+
+    RtfContent run();
+
+private:
+    Group &top() { return m_stack.back(); }
+    int codePageOfFont(int font) const;
+    int currentCodePage() const;
+    void groupOpen(const RtfToken &t);
+    void groupClose(const RtfToken &t);
+    void word(const RtfToken &t);
+    void symbol(const RtfToken &t);
+    void byte(unsigned char b, qsizetype start, qsizetype end, bool encoded);
+    void flushLead();
+    void text(const QString &s, qsizetype start, qsizetype end, quint8 flags);
+    void textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags = 0);
+    void addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags);
+    void setProp(const RtfToken &t);
+    void applyStyle(qint64 key);
+    bool skippingFallback(const RtfToken &t);
+    void endFontName();
+    void finish();
+
+    RtfContent m_out;
+    RtfTokenizer m_tok;
+    RtfCodePages m_codePages;
+    std::vector<Group> m_stack;
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = -1;
+    bool m_rtfSeen = false;
+    bool m_rtfClosed = false;
+    qsizetype m_rtfEnd = -1;
+    Props m_endProps;
+    bool m_tablesAtSet = false;
+
+    // A lead byte of a double-byte character waiting for its trail byte.
+    bool m_leadPending = false;
+    unsigned char m_lead = 0;
+    qsizetype m_leadStart = 0;
+    int m_leadCodePage = 0;
+
+    // \uN fallback characters still to skip, and the unit they belong to.
+    int m_skip = 0;
+    qsizetype m_skipUnit = -1;
+
+    // The font table entry being read.
+    int m_fontEntry = INT_MIN;
+    QString m_fontName;
+    bool m_fontNameDone = false;
+
+    // The colour table entry being read.
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorSet = false;
+
+    QHash<qint64, Style> m_styles;
+    QHash<qint64, Style> m_resolved;
+
+    QHash<Props, quint32> m_formatIds;
+    std::vector<Props> m_formatProps;
+    Props m_lastProps;
+    quint32 m_lastFormat = UINT32_MAX;
+};
+
+int Reader::codePageOfFont(int font) const
+{
+    auto it = m_out.fonts.constFind(font < 0 ? m_defaultFont : font);
+    if (it == m_out.fonts.constEnd())
+        return m_ansiCodePage;
+    if (it->codePage > 0)
+        return it->codePage;
+    return it->charset < 0 ? m_ansiCodePage : codePageOfCharset(it->charset, m_ansiCodePage);
+}
+
+int Reader::currentCodePage() const
+{
+    const Group &g = m_stack.back();
+    if (g.dest == Dest::FontTable)
+        return codePageOfFont(m_fontEntry);
+    return codePageOfFont(g.props.font);
+}
+
+RtfContent Reader::run()
+{
+    Group root;
+    root.dest = Dest::Skip;
+    m_stack.push_back(root);
+    for (;;) {
+        RtfToken t = m_tok.next();
+        if (t.kind == RtfToken::End)
+            break;
+        if (t.kind == RtfToken::Word && t.openEnded)
+            m_out.openEnds.push_back(quint32(t.end));
+        switch (t.kind) {
+        case RtfToken::GroupOpen:
+            groupOpen(t);
+            break;
+        case RtfToken::GroupClose:
+            groupClose(t);
+            break;
+        case RtfToken::Word:
+            if (!skippingFallback(t))
+                word(t);
+            break;
+        case RtfToken::Symbol:
+            if (!skippingFallback(t))
+                symbol(t);
+            break;
+        case RtfToken::HexByte:
+            if (!skippingFallback(t))
+                byte(uchar(t.symbol), t.start, t.end, true);
+            break;
+        case RtfToken::Text:
+            if (t.symbol == '\r' || t.symbol == '\n')
+                break;
+            if (skippingFallback(t))
+                break;
+            if (t.symbol == '\t')
+                textChar(u'\t', t.start, t.end);
+            else if (uchar(t.symbol) >= 0x20)
+                byte(uchar(t.symbol), t.start, t.end, uchar(t.symbol) >= 0x80);
+            break;
+        default:
+            break;
+        }
+        if (m_stack.size() > 1 && top().fresh && t.kind != RtfToken::GroupOpen
+            && !(t.kind == RtfToken::Symbol && t.symbol == '*'))
+            top().fresh = false;
+    }
+    finish();
+    return std::move(m_out);
+}
+
+bool Reader::skippingFallback(const RtfToken &t)
+{
+    if (m_skip <= 0)
+        return false;
+    --m_skip;
+    qsizetype end = t.end;
+    if (t.kind == RtfToken::Word && t.name == "bin" && t.param > 0)
+        end = m_tok.binary(t.end, t.param).end;
+    if (m_skipUnit >= 0)
+        m_out.units[m_skipUnit].end = quint32(end);
+    return true;
+}
+
+void Reader::groupOpen(const RtfToken &t)
+{
+    flushLead();
+    m_skip = 0;
+    Group g = top();
+    g.fresh = true;
+    g.starred = false;
+    g.pict = false;
+    g.holdsPict = false;
+    g.start = t.start;
+    g.pictStart = -1;
+    g.styleKey = -1;
+    g.basedOn = -1;
+    if (g.dest == Dest::Upr)
+        g.dest = Dest::Skip;   // the ANSI half of \upr
+    if (m_stack.size() == 2 && !m_tablesAtSet) {
+        m_out.tablesInsertAt = t.start;
+        m_tablesAtSet = true;
+    }
+    if (top().dest == Dest::StyleSheet) {
+        g.props = Props();
+        g.touched = 0;
+        g.styleKey = 0;   // an entry without \sN is style 0
+    }
+    m_stack.push_back(g);
+}
+
+void Reader::groupClose(const RtfToken &t)
+{
+    flushLead();
+    m_skip = 0;
+    if (m_stack.size() <= 1)
+        return;   // a stray closing brace
+    Group g = std::move(m_stack.back());
+    m_stack.pop_back();
+    Group &parent = top();
+    if (g.dest == Dest::FontTable && parent.dest != Dest::FontTable) {
+        endFontName();
+        if (m_out.fontTableEnd < 0)
+            m_out.fontTableEnd = t.start;
+    } else if (g.dest == Dest::FontTable) {
+        endFontName();
+    }
+    if (g.dest == Dest::ColorTable && parent.dest != Dest::ColorTable) {
+        if (m_colorSet) {
+            m_out.colors.push_back(quint32(m_red) | quint32(m_green) << 8 | quint32(m_blue) << 16);
+            m_out.colorTableOpenEntry = true;
+            m_colorSet = false;
+        }
+        if (m_out.colorTableEnd < 0)
+            m_out.colorTableEnd = t.start;
+    }
+    if (parent.dest == Dest::StyleSheet && g.styleKey >= 0)
+        m_styles.insert(g.styleKey, Style{g.props, g.touched, g.basedOn});
+    if (g.pict) {
+        if (parent.dest == Dest::Main)
+            addUnit(1, g.pictStart >= 0 ? g.pictStart : g.start,
+                    g.pictStart >= 0 ? t.start : t.end, 0);
+        else if (parent.dest == Dest::PictHost)
+            parent.holdsPict = true;
+    }
+    if (g.dest == Dest::PictHost && g.holdsPict && parent.dest == Dest::Main)
+        addUnit(1, g.start, t.end, 0);
+    if (m_stack.size() == 1 && m_rtfSeen && !m_rtfClosed) {
+        m_rtfClosed = true;
+        m_rtfEnd = t.start;
+        m_endProps = g.props;
+    }
+}
+
+void Reader::word(const RtfToken &t)
+{
+    Group &g = top();
+    const QByteArrayView name = t.name;
+
+    if (name == "rtf") {
+        if (m_stack.size() == 2 && !m_rtfSeen) {
+            m_rtfSeen = true;
+            g.dest = Dest::Main;
+        }
+        return;
+    }
+    if (name == "bin") {
+        m_tok.binary(t.end, t.param);
+        return;
+    }
+    if (name == "pict") {
+        if (g.dest == Dest::Main || g.dest == Dest::PictHost) {
+            g.pict = true;
+            if (!g.fresh)
+                g.pictStart = t.start;
+        }
+        g.dest = Dest::Skip;
+        return;
+    }
+    if (name == "ud") {
+        // The Unicode half of \upr reads with the destination around the \upr.
+        const size_t n = m_stack.size();
+        g.dest = n >= 3 && m_stack[n - 2].dest == Dest::Upr ? m_stack[n - 3].dest : Dest::Skip;
+        g.starred = false;
+        return;
+    }
+    if (g.dest == Dest::StyleSheet && (name == "s" || name == "cs" || name == "ds" || name == "ts"))
+        g.starred = false;   // Word marks character style entries with \*
+    auto dest = destinations().constFind(name.toByteArray());
+    if (dest != destinations().constEnd() || g.starred) {
+        g.starred = false;
+        if (g.dest == Dest::Skip)
+            return;
+        const Dest next = dest == destinations().constEnd() ? Dest::Skip : *dest;
+        g.dest = g.dest == Dest::Main || (g.dest == Dest::PictHost && next == Dest::Skip)
+                     ? next
+                     : Dest::Skip;
+        return;
+    }
+    if (g.dest == Dest::Skip || g.dest == Dest::PictHost)
+        return;
+
+    if (name == "u" && t.hasParam) {
+        int code = t.param;
+        if (code < 0)
+            code += 65536;
+        flushLead();
+        textChar(char16_t(code & 0xFFFF), t.start, t.end);
+        m_skip = g.uc;
+        m_skipUnit = g.dest == Dest::Main ? qsizetype(m_out.units.size()) - 1 : -1;
+        return;
+    }
+    if (name == "uc") {
+        g.uc = qBound(0, t.param, 255);
+        return;
+    }
+    switch (g.dest) {
+    case Dest::FontTable:
+        if (name == "f") {
+            endFontName();
+            m_fontEntry = t.param;
+            m_fontName.clear();
+            m_fontNameDone = false;
+            m_out.fonts[m_fontEntry];
+        } else if (name == "fcharset" && m_out.fonts.contains(m_fontEntry)) {
+            m_out.fonts[m_fontEntry].charset = t.param;
+        } else if (name == "cpg" && m_out.fonts.contains(m_fontEntry)) {
+            m_out.fonts[m_fontEntry].codePage = t.param;
+        }
+        return;
+    case Dest::ColorTable:
+        if (name == "red" || name == "green" || name == "blue") {
+            const int v = qBound(0, t.param, 255);
+            (name == "red" ? m_red : name == "green" ? m_green : m_blue) = v;
+            m_colorSet = true;
+        }
+        return;
+    case Dest::StyleSheet:
+        if (name == "s" || name == "cs" || name == "ds" || name == "ts") {
+            const qint64 kind = name == "s" ? 0 : name == "cs" ? 1 : 2;
+            g.styleKey = kind << 32 | quint32(t.param);
+            if (kind == 2)
+                g.styleKey = -1;
+        } else if (name == "sbasedon") {
+            g.basedOn = (g.styleKey >= 0 ? g.styleKey >> 32 : 0) << 32 | quint32(t.param);
+        } else {
+            setProp(t);
+        }
+        return;
+    default:
+        break;
+    }
+
+    // Main story.
+    if (m_stack.size() == 2) {
+        if (name == "ansicpg" && t.param > 0)
+            m_ansiCodePage = t.param;
+        else if (name == "pc")
+            m_ansiCodePage = 437;
+        else if (name == "pca")
+            m_ansiCodePage = 850;
+        else if (name == "mac")
+            m_ansiCodePage = 10000;
+        else if (name == "deff")
+            m_defaultFont = t.param;
+    }
+    auto ch = characterWords().constFind(name.toByteArray());
+    if (ch != characterWords().constEnd()) {
+        textChar(*ch, t.start, t.end);
+        return;
+    }
+    if (name == "cell" || name == "nestcell") {
+        flushLead();
+        addUnit(u'\r', t.start, t.end, RtfUnit::Kept);
+        addUnit(0x07, t.start, t.end, RtfUnit::Kept | RtfUnit::SharedBytes);
+        return;
+    }
+    if (name == "row" || name == "nestrow") {
+        flushLead();
+        addUnit(0x07, t.start, t.end, RtfUnit::Kept);
+        return;
+    }
+    if (name == "s" || name == "cs") {
+        applyStyle(qint64(name == "s" ? 0 : 1) << 32 | quint32(t.param));
+        return;
+    }
+    setProp(t);
+}
+
+void Reader::setProp(const RtfToken &t)
+{
+    Group &g = top();
+    Props &p = g.props;
+    const QByteArrayView name = t.name;
+    const bool on = !t.hasParam || t.param != 0;
+    if (name == "plain") {
+        p = Props();
+        g.touched = AllBits;
+    } else if (name == "f") {
+        p.font = t.param;
+        g.touched |= FontBit;
+    } else if (name == "fs") {
+        p.halfPoints = t.hasParam && t.param > 0 ? qMin(t.param, 32767) : 24;
+        g.touched |= SizeBit;
+    } else if (name == "b") {
+        p.bold = on;
+        g.touched |= BoldBit;
+    } else if (name == "i") {
+        p.italic = on;
+        g.touched |= ItalicBit;
+    } else if (name == "strike") {
+        p.strike = on;
+        g.touched |= StrikeBit;
+    } else if (name == "ulnone") {
+        p.underline = false;
+        g.touched |= UnderlineBit;
+    } else if (isUnderlineWord(name)) {
+        p.underline = on;
+        g.touched |= UnderlineBit;
+    } else if (name == "cf") {
+        p.color = qMax(0, t.param);
+        g.touched |= ColorBit;
+    } else if (name == "highlight") {
+        p.highlight = qMax(0, t.param);
+        g.touched |= HighlightBit;
+    }
+}
+
+void Reader::applyStyle(qint64 key)
+{
+    auto cached = m_resolved.constFind(key);
+    if (cached == m_resolved.constEnd()) {
+        // Walk the \sbasedon chain from the style to its root, then apply
+        // from the root down; a chain that loops stops where it repeats.
+        std::vector<const Style *> chain;
+        QSet<qint64> seen;
+        for (qint64 k = key; k >= 0 && !seen.contains(k);) {
+            seen.insert(k);
+            auto it = m_styles.constFind(k);
+            if (it == m_styles.constEnd())
+                break;
+            chain.push_back(&*it);
+            k = it->basedOn;
+        }
+        Style r;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Style &s = **it;
+            if (s.touched & FontBit) r.props.font = s.props.font;
+            if (s.touched & SizeBit) r.props.halfPoints = s.props.halfPoints;
+            if (s.touched & BoldBit) r.props.bold = s.props.bold;
+            if (s.touched & ItalicBit) r.props.italic = s.props.italic;
+            if (s.touched & UnderlineBit) r.props.underline = s.props.underline;
+            if (s.touched & StrikeBit) r.props.strike = s.props.strike;
+            if (s.touched & ColorBit) r.props.color = s.props.color;
+            if (s.touched & HighlightBit) r.props.highlight = s.props.highlight;
+            r.touched |= s.touched;
+        }
+        cached = m_resolved.insert(key, r);
+    }
+    Props &p = top().props;
+    const Style &s = *cached;
+    if (s.touched & FontBit) p.font = s.props.font;
+    if (s.touched & SizeBit) p.halfPoints = s.props.halfPoints;
+    if (s.touched & BoldBit) p.bold = s.props.bold;
+    if (s.touched & ItalicBit) p.italic = s.props.italic;
+    if (s.touched & UnderlineBit) p.underline = s.props.underline;
+    if (s.touched & StrikeBit) p.strike = s.props.strike;
+    if (s.touched & ColorBit) p.color = s.props.color;
+    if (s.touched & HighlightBit) p.highlight = s.props.highlight;
+}
+
+void Reader::symbol(const RtfToken &t)
+{
+    Group &g = top();
+    switch (t.symbol) {
+    case '*':
+        if (g.fresh)
+            g.starred = true;
+        return;
+    case '{':
+    case '}':
+    case '\\':
+        byte(uchar(t.symbol), t.start, t.end, false);
+        return;
+    default:
+        break;
+    }
+    if (g.dest != Dest::Main)
+        return;
+    switch (t.symbol) {
+    case '~': textChar(0x00A0, t.start, t.end); break;
+    case '-': textChar(0x001F, t.start, t.end); break;
+    case '_': textChar(0x001E, t.start, t.end); break;
+    case '\r':
+    case '\n': textChar(u'\r', t.start, t.end); break;
+    case '\t': textChar(u'\t', t.start, t.end); break;
+    default: break;
+    }
+}
+
+void Reader::byte(unsigned char b, qsizetype start, qsizetype end, bool encoded)
+{
+    const Dest dest = top().dest;
+    if (dest == Dest::Skip || dest == Dest::PictHost || dest == Dest::StyleSheet
+        || dest == Dest::Upr)
+        return;
+    if (dest == Dest::ColorTable) {
+        if (b == ';') {
+            m_out.colors.push_back(m_colorSet ? quint32(m_red) | quint32(m_green) << 8
+                                                    | quint32(m_blue) << 16
+                                              : kAutoColor);
+            m_red = m_green = m_blue = 0;
+            m_colorSet = false;
+        }
+        return;
+    }
+    if (dest == Dest::FontTable && b == ';' && !m_leadPending) {
+        endFontName();
+        return;
+    }
+    if (m_leadPending) {
+        const QString s = m_codePages.decodePair(m_leadCodePage, m_lead, b);
+        m_leadPending = false;
+        text(s.isEmpty() ? QString(QChar(0xFFFD)) : s, m_leadStart, end, RtfUnit::Encoded);
+        return;
+    }
+    if (b < 0x80) {
+        textChar(char16_t(b), start, end, encoded ? RtfUnit::Encoded : 0);
+        return;
+    }
+    const int cp = currentCodePage();
+    if (m_codePages.isLeadByte(cp, b)) {
+        m_leadPending = true;
+        m_lead = b;
+        m_leadStart = start;
+        m_leadCodePage = cp;
+        return;
+    }
+    textChar(m_codePages.decode(cp, b), start, end, RtfUnit::Encoded);
+}
+
+void Reader::flushLead()
+{
+    if (!m_leadPending)
+        return;
+    m_leadPending = false;
+    // A lead byte without its trail: the bytes stay, read as one unknown character.
+    const qsizetype end = m_leadStart + 1;
+    text(QString(QChar(0xFFFD)), m_leadStart, end, RtfUnit::Encoded);
+}
+
+void Reader::text(const QString &s, qsizetype start, qsizetype end, quint8 flags)
+{
+    const Dest dest = top().dest;
+    if (dest == Dest::FontTable) {
+        if (!m_fontNameDone)
+            m_fontName += s;
+        return;
+    }
+    if (dest != Dest::Main)
+        return;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        addUnit(s[i].unicode(), start, end, i == 0 ? flags : flags | RtfUnit::SharedBytes);
+}
+
+void Reader::textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags)
+{
+    const Dest dest = top().dest;
+    if (dest == Dest::Main)
+        addUnit(c, start, end, flags);
+    else if (dest == Dest::FontTable && !m_fontNameDone)
+        m_fontName += QChar(c);
+}
+
+void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
+{
+    const Props &p = m_stack.size() > 1 ? top().props : m_endProps;
+    if (m_lastFormat == UINT32_MAX || !(p == m_lastProps)) {
+        auto it = m_formatIds.constFind(p);
+        if (it == m_formatIds.constEnd()) {
+            it = m_formatIds.insert(p, quint32(m_formatProps.size()));
+            m_formatProps.push_back(p);
+        }
+        m_lastProps = p;
+        m_lastFormat = *it;
+    }
+    RtfUnit u;
+    u.start = quint32(start);
+    u.end = quint32(end);
+    u.format = m_lastFormat;
+    u.ch = c;
+    u.flags = flags;
+    m_out.units.push_back(u);
+}
+
+void Reader::endFontName()
+{
+    if (m_fontNameDone || m_fontEntry == INT_MIN)
+        return;
+    auto it = m_out.fonts.find(m_fontEntry);
+    if (it != m_out.fonts.end())
+        it->name = m_fontName.trimmed();
+    m_fontNameDone = true;
+}
+
+void Reader::finish()
+{
+    flushLead();
+    const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
+    if (!m_rtfClosed && m_stack.size() > 1)
+        m_endProps = m_stack[qMin<size_t>(1, m_stack.size() - 1)].props;
+    if (m_out.units.empty() || m_out.units.back().ch != u'\r') {
+        m_stack.resize(1);
+        addUnit(u'\r', end, end, RtfUnit::Kept);
+    } else {
+        m_out.units.back().flags |= RtfUnit::Kept;
+    }
+    if (!m_tablesAtSet)
+        m_out.tablesInsertAt = end;
+
+    // Resolve every distinct format once.
+    m_out.formats.reserve(m_formatProps.size());
+    for (const Props &p : m_formatProps) {
+        CharFormat f;
+        auto font = m_out.fonts.constFind(p.font < 0 ? m_defaultFont : p.font);
+        if (font != m_out.fonts.constEnd())
+            f.name = font->name;
+        f.halfPoints = p.halfPoints;
+        f.bold = p.bold;
+        f.italic = p.italic;
+        f.underline = p.underline;
+        f.strike = p.strike;
+        if (p.color > 0 && size_t(p.color) < m_out.colors.size())
+            f.color = m_out.colors[p.color];
+        else if (p.color == 0 && !m_out.colors.empty())
+            f.color = m_out.colors[0];
+        if (p.highlight > 0 && size_t(p.highlight) < m_out.colors.size()
+            && m_out.colors[p.highlight] != kAutoColor)
+            f.highlightIndex = ColorToColorIndex(m_out.colors[p.highlight]);
+        m_out.formats.push_back(f);
+    }
+    m_out.text.resize(qsizetype(m_out.units.size()));
+    QChar *chars = m_out.text.data();
+    for (size_t i = 0; i < m_out.units.size(); ++i)
+        chars[i] = QChar(m_out.units[i].ch);
+}
+
+} // namespace
+
+RtfContent readRtf(QByteArray data)
+{
+    return Reader(std::move(data)).run();
+}

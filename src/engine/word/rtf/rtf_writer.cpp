@@ -1,0 +1,305 @@
+#include "engine/word/rtf/rtf_writer.h"
+
+#include "common/color_table.h"
+
+#include <algorithm>
+
+QByteArray escapeRtfText(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\t') {
+            out += "\\tab ";
+        } else if (c == 0x0B) {
+            out += "\\line ";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else if (c >= 0x80) {
+            out += "\\u" + QByteArray::number(int(qint16(c))) + '?';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+bool needsUnicode(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// Extends the font and colour tables as the edits need and says which number
+// each font name and colour has.
+class Tables {
+public:
+    explicit Tables(const RtfContent &c) : m_content(c)
+    {
+        for (auto it = c.fonts.begin(); it != c.fonts.end(); ++it) {
+            if (!m_fonts.contains(it->name))
+                m_fonts.insert(it->name, it.key());
+            m_nextFont = qMax(m_nextFont, it.key() + 1);
+        }
+        m_colorCount = int(c.colors.size());
+        if (m_colorCount == 0)
+            m_colorCount = 1;   // a new table starts with the automatic entry
+    }
+
+    int font(const QString &name)
+    {
+        auto it = m_fonts.constFind(name);
+        if (it != m_fonts.constEnd())
+            return *it;
+        const int number = m_nextFont++;
+        m_fonts.insert(name, number);
+        m_newFonts += "{\\f" + QByteArray::number(number) + "\\fnil\\fcharset0 "
+                      + escapeRtfText(name) + ";}";
+        return number;
+    }
+
+    int color(quint32 rgb)
+    {
+        if (rgb == kAutoColor)
+            return 0;
+        for (size_t i = 1; i < m_content.colors.size(); ++i)
+            if (m_content.colors[i] == rgb)
+                return int(i);
+        auto it = m_added.constFind(rgb);
+        if (it != m_added.constEnd())
+            return *it;
+        const int index = m_colorCount++;
+        m_added.insert(rgb, index);
+        m_newColors += "\\red" + QByteArray::number(rgb & 0xFF) + "\\green"
+                       + QByteArray::number((rgb >> 8) & 0xFF) + "\\blue"
+                       + QByteArray::number((rgb >> 16) & 0xFF) + ';';
+        return index;
+    }
+
+    // Patches at byte positions, in order.
+    std::vector<std::pair<qsizetype, QByteArray>> patches() const
+    {
+        std::vector<std::pair<qsizetype, QByteArray>> out;
+        QByteArray missing;
+        if (!m_newFonts.isEmpty()) {
+            if (m_content.fontTableEnd >= 0)
+                out.emplace_back(m_content.fontTableEnd, m_newFonts);
+            else
+                missing += "{\\fonttbl" + m_newFonts + '}';
+        }
+        if (!m_newColors.isEmpty()) {
+            if (m_content.colorTableEnd >= 0)
+                out.emplace_back(m_content.colorTableEnd,
+                                 (m_content.colorTableOpenEntry ? ";" : "") + m_newColors);
+            else
+                missing += "{\\colortbl;" + m_newColors + '}';
+        }
+        if (!missing.isEmpty())
+            out.emplace_back(m_content.tablesInsertAt, missing);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        return out;
+    }
+
+private:
+    const RtfContent &m_content;
+    QHash<QString, int> m_fonts;
+    int m_nextFont = 0;
+    int m_colorCount = 0;
+    QHash<quint32, int> m_added;
+    QByteArray m_newFonts;
+    QByteArray m_newColors;
+};
+
+// Control words that set the properties of `change`.
+QByteArray formatWords(const FormatChange &change, Tables &tables)
+{
+    QByteArray w;
+    if (change.name)
+        w += "\\f" + QByteArray::number(tables.font(*change.name));
+    if (change.halfPoints)
+        w += "\\fs" + QByteArray::number(*change.halfPoints);
+    if (change.bold)
+        w += *change.bold ? "\\b" : "\\b0";
+    if (change.italic)
+        w += *change.italic ? "\\i" : "\\i0";
+    if (change.underline)
+        w += *change.underline ? "\\ul" : "\\ulnone";
+    if (change.strike)
+        w += *change.strike ? "\\strike" : "\\strike0";
+    if (change.color)
+        w += "\\cf" + QByteArray::number(tables.color(*change.color));
+    if (change.highlightIndex) {
+        const int h = *change.highlightIndex;
+        w += "\\highlight"
+             + QByteArray::number(h > 0 && h <= 16 ? tables.color(ColorIndexToColor(h)) : 0);
+    }
+    return w;
+}
+
+// The change that turns `from` into `to`.
+FormatChange difference(const CharFormat &from, const CharFormat &to)
+{
+    FormatChange c;
+    if (from.name != to.name) c.name = to.name;
+    if (from.halfPoints != to.halfPoints) c.halfPoints = to.halfPoints;
+    if (from.bold != to.bold) c.bold = to.bold;
+    if (from.italic != to.italic) c.italic = to.italic;
+    if (from.underline != to.underline) c.underline = to.underline;
+    if (from.strike != to.strike) c.strike = to.strike;
+    if (from.color != to.color) c.color = to.color;
+    if (from.highlightIndex != to.highlightIndex) c.highlightIndex = to.highlightIndex;
+    return c;
+}
+
+class Writer {
+public:
+    Writer(const RtfContent &c, const RtfEdits &e) : m_c(c), m_e(e), m_tables(c) {}
+
+    QByteArray run();
+
+private:
+    QByteArray group(const QByteArray &words, const QByteArray &body, bool unicode) const;
+    QByteArray insertedBefore(int unit);
+    void copy(qsizetype from, qsizetype to);
+    void copyPlain(qsizetype from, qsizetype to);
+
+    const RtfContent &m_c;
+    const RtfEdits &m_e;
+    Tables m_tables;
+    std::vector<std::pair<qsizetype, QByteArray>> m_patches;
+    size_t m_nextPatch = 0;
+    QByteArray m_out;
+    bool m_openEnded = false;
+};
+
+QByteArray Writer::group(const QByteArray &words, const QByteArray &body, bool unicode) const
+{
+    QByteArray g = "{";
+    if (unicode)
+        g += "\\uc1";
+    g += words;
+    if (g.size() > 1)
+        g += ' ';
+    return g + body + '}';
+}
+
+QByteArray Writer::insertedBefore(int unit)
+{
+    auto it = m_e.insertions().find(unit);
+    if (it == m_e.insertions().end())
+        return {};
+    const CharFormat &anchor = m_c.formats[m_c.units[size_t(unit)].format];
+    QByteArray out;
+    for (const InsertedRun &r : it->second)
+        out += group(formatWords(difference(anchor, r.format), m_tables), escapeRtfText(r.text),
+                     needsUnicode(r.text));
+    return out;
+}
+
+void Writer::copyPlain(qsizetype from, qsizetype to)
+{
+    if (from >= to)
+        return;
+    const char c = m_c.data[from];
+    const bool extends = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || c == ' ' || c == '-';
+    if (m_openEnded && extends)
+        m_out += ' ';   // keeps the control word before a removed stretch as it was
+    m_out.append(m_c.data.constData() + from, to - from);
+    m_openEnded = std::binary_search(m_c.openEnds.begin(), m_c.openEnds.end(), quint32(to));
+}
+
+void Writer::copy(qsizetype from, qsizetype to)
+{
+    while (m_nextPatch < m_patches.size() && m_patches[m_nextPatch].first <= to
+           && m_patches[m_nextPatch].first >= from) {
+        copyPlain(from, m_patches[m_nextPatch].first);
+        from = m_patches[m_nextPatch].first;
+        m_out += m_patches[m_nextPatch].second;
+        m_openEnded = false;
+        ++m_nextPatch;
+    }
+    copyPlain(from, to);
+}
+
+QByteArray Writer::run()
+{
+    const std::vector<RtfUnit> &units = m_c.units;
+    const int n = int(units.size());
+    // The body first, so the tables know every font and colour it uses.
+    struct Piece {
+        qsizetype start, end;   // original bytes replaced by `bytes`
+        QByteArray bytes;
+    };
+    std::vector<Piece> pieces;
+    for (int u = 0; u < n; ++u) {
+        const RtfUnit &unit = units[size_t(u)];
+        QByteArray inserted = insertedBefore(u);
+        int last = u;   // the shared-byte units that follow belong to this token
+        while (last + 1 < n && units[size_t(last + 1)].has(RtfUnit::SharedBytes)) {
+            ++last;
+            inserted += insertedBefore(last);
+        }
+        const FormatChange *change = m_e.changeOf(u);
+        if (!m_e.isDeleted(u) && change) {
+            // A run of original characters with the same change, bytes adjoining.
+            QByteArray body;
+            bool unicode = false;
+            int v = u;
+            for (;;) {
+                const RtfUnit &cur = units[size_t(v)];
+                if (change->name && cur.has(RtfUnit::Encoded)) {
+                    QString chars;
+                    for (int w = v; w <= last; ++w)
+                        chars += QChar(units[size_t(w)].ch);
+                    body += escapeRtfText(chars);
+                    unicode = unicode || needsUnicode(chars);
+                } else {
+                    body.append(m_c.data.constData() + cur.start, cur.end - cur.start);
+                }
+                v = last + 1;
+                if (v >= n || m_e.isDeleted(v) || m_e.changeIndexOf(v) != m_e.changeIndexOf(u)
+                    || m_e.insertions().count(v) || units[size_t(v)].start != cur.end)
+                    break;
+                last = v;
+                while (last + 1 < n && units[size_t(last + 1)].has(RtfUnit::SharedBytes))
+                    ++last;
+            }
+            const qsizetype end = units[size_t(last)].end;
+            pieces.push_back({unit.start, end,
+                              inserted + group(formatWords(*change, m_tables), body, unicode)});
+            u = last;
+            continue;
+        }
+        if (m_e.isDeleted(u))
+            pieces.push_back({unit.start, unit.end, inserted});
+        else if (!inserted.isEmpty())
+            pieces.push_back({unit.start, unit.start, inserted});
+        u = last;
+    }
+    m_patches = m_tables.patches();
+    m_out.reserve(m_c.data.size() + m_c.data.size() / 16);
+    qsizetype cursor = 0;
+    for (const Piece &p : pieces) {
+        copy(cursor, p.start);
+        m_out += p.bytes;
+        if (!p.bytes.isEmpty())
+            m_openEnded = false;
+        cursor = qMax(cursor, p.end);
+    }
+    copy(cursor, m_c.data.size());
+    return m_out;
+}
+
+} // namespace
+
+QByteArray writeRtf(const RtfContent &content, const RtfEdits &edits)
+{
+    if (!edits.isEdited())
+        return content.data;
+    return Writer(content, edits).run();
+}

@@ -59,6 +59,8 @@ void createProfileDatabase(const QString &path)
 
 std::unique_ptr<TSQLiteDB> openProfileDatabase(const QString &path)
 {
+    if (path.isEmpty())
+        throw QmError(QStringLiteral("No profile database file is set."));
     const QFileInfo file(path);
     if (!file.exists() || (file.isFile() && file.size() == 0))
         createProfileDatabase(path);

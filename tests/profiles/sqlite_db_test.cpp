@@ -2,6 +2,7 @@
 // read-only or foreign file does.
 
 #include "profile_test_support.h"
+#include "profiles/sql_quote.h"
 #include "profiles/sqlite_db.h"
 #include "profiles/sqlite_iterator.h"
 #include "profiles/sqlite_result.h"
@@ -139,6 +140,22 @@ TEST_F(SQLiteDBTest, ConnectionIsSetUpByThePragmas)
     EXPECT_EQ(value("temp_store"), QStringLiteral("2"));
     EXPECT_EQ(value("encoding"), QStringLiteral("UTF-8"));
     EXPECT_EQ(value("auto_vacuum"), QStringLiteral("0"));
+}
+
+TEST(SQLQuote, LiteralsForConcatenatedSQL)
+{
+    const struct {
+        QString value, quoted;
+    } cases[] = {
+        {QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'")},
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("''"), QStringLiteral("''''''")},
+        {QStringLiteral("%s%q"), QStringLiteral("'%s%q'")},
+        {QString::fromUtf8("a\0b", 3), QStringLiteral("('a'||char(0)||'b')")},
+        {QString::fromUtf8("\0", 1), QStringLiteral("(char(0))")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QuoteSQLText(c.value), c.quoted) << c.value.toStdString();
 }
 
 TEST(SQLiteDBFile, OpenFailureNamesTheFile)

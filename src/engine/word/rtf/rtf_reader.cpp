@@ -13,9 +13,9 @@ namespace {
 
 enum class Dest : quint8 { Main, Skip, FontTable, ColorTable, StyleSheet, PictHost, Upr };
 
-enum PropBit : quint8 {
+enum PropBit : quint16 {
     FontBit = 1, SizeBit = 2, BoldBit = 4, ItalicBit = 8, UnderlineBit = 16, StrikeBit = 32,
-    ColorBit = 64, HighlightBit = 128, AllBits = 255
+    ColorBit = 64, HighlightBit = 128, ShadingBit = 256, AllBits = 511
 };
 
 struct Props {
@@ -27,18 +27,19 @@ struct Props {
     bool strike = false;
     int color = 0;      // colour table indices
     int highlight = 0;
+    int shading = 0;    // \chcbpat: read as highlighting when \highlight is not set
     bool operator==(const Props &) const = default;
 };
 
 size_t qHash(const Props &p, size_t seed = 0)
 {
     return qHashMulti(seed, p.font, p.halfPoints, p.bold, p.italic, p.underline, p.strike,
-                      p.color, p.highlight);
+                      p.color, p.highlight, p.shading);
 }
 
 struct Style {
     Props props;
-    quint8 touched = 0;
+    quint16 touched = 0;
     qint64 basedOn = -1;
 };
 
@@ -46,7 +47,7 @@ struct Group {
     Props props;
     Dest dest = Dest::Main;
     int uc = 1;
-    quint8 touched = 0;       // properties set in a style sheet entry
+    quint16 touched = 0;      // properties set in a style sheet entry
     bool fresh = true;        // no token read since the brace
     bool starred = false;     // \* opened the group
     bool pict = false;
@@ -503,6 +504,9 @@ void Reader::setProp(const RtfToken &t)
     } else if (name == "highlight") {
         p.highlight = qMax(0, t.param);
         g.touched |= HighlightBit;
+    } else if (name == "chcbpat") {
+        p.shading = qMax(0, t.param);
+        g.touched |= ShadingBit;
     }
 }
 
@@ -533,6 +537,7 @@ void Reader::applyStyle(qint64 key)
             if (s.touched & StrikeBit) r.props.strike = s.props.strike;
             if (s.touched & ColorBit) r.props.color = s.props.color;
             if (s.touched & HighlightBit) r.props.highlight = s.props.highlight;
+            if (s.touched & ShadingBit) r.props.shading = s.props.shading;
             r.touched |= s.touched;
         }
         cached = m_resolved.insert(key, r);
@@ -547,6 +552,7 @@ void Reader::applyStyle(qint64 key)
     if (s.touched & StrikeBit) p.strike = s.props.strike;
     if (s.touched & ColorBit) p.color = s.props.color;
     if (s.touched & HighlightBit) p.highlight = s.props.highlight;
+    if (s.touched & ShadingBit) p.shading = s.props.shading;
 }
 
 void Reader::symbol(const RtfToken &t)
@@ -714,9 +720,13 @@ void Reader::finish()
             f.color = m_out.colors[p.color];
         else if (p.color == 0 && !m_out.colors.empty())
             f.color = m_out.colors[0];
-        if (p.highlight > 0 && size_t(p.highlight) < m_out.colors.size()
-            && m_out.colors[p.highlight] != kAutoColor)
-            f.highlightIndex = ColorToColorIndex(m_out.colors[p.highlight]);
+        // Other programs write highlighting as character shading; a shade
+        // from the highlight colours reads as that highlight.
+        for (int index : {p.highlight, p.shading}) {
+            if (f.highlightIndex == 0 && index > 0 && size_t(index) < m_out.colors.size()
+                && m_out.colors[size_t(index)] != kAutoColor)
+                f.highlightIndex = ColorToColorIndex(m_out.colors[size_t(index)]);
+        }
         m_out.formats.push_back(f);
     }
     m_out.text.resize(qsizetype(m_out.units.size()));

@@ -134,8 +134,10 @@ QByteArray formatWords(const FormatChange &change, Tables &tables)
         w += "\\cf" + QByteArray::number(tables.color(*change.color));
     if (change.highlightIndex) {
         const int h = *change.highlightIndex;
+        // Shading, which other programs write for highlighting, goes too.
         w += "\\highlight"
-             + QByteArray::number(h > 0 && h <= 16 ? tables.color(ColorIndexToColor(h)) : 0);
+             + QByteArray::number(h > 0 && h <= 16 ? tables.color(ColorIndexToColor(h)) : 0)
+             + "\\chcbpat0";
     }
     return w;
 }

@@ -1,0 +1,330 @@
+#include "engine/word/docx/docx_package.h"
+
+#include "common/qm_error.h"
+#include "engine/word/docx/docx_xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <functional>
+#include <zip.h>
+
+namespace {
+
+const QByteArray kOleSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+// Stream names are UTF-16LE in the directory of a compound file.
+bool holdsStream(const QByteArray &bytes, const char *name)
+{
+    QByteArray wide;
+    for (const char *c = name; *c; ++c) {
+        wide += *c;
+        wide += '\0';
+    }
+    return bytes.contains(wide);
+}
+
+// Builds a zip archive in memory; `fill` adds the entries. Returns an empty
+// array and sets `error` on failure.
+QByteArray buildZip(const std::function<bool(zip_t *)> &fill, QString &error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!buffer) {
+        error = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return {};
+    }
+    zip_source_keep(buffer);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
+    QByteArray out;
+    if (!archive) {
+        error = QString::fromUtf8(zip_error_strerror(&ze));
+    } else if (!fill(archive)) {
+        error = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+    } else if (zip_close(archive) != 0) {
+        error = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+    } else {
+        zip_stat_t st;
+        if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+            out.resize(qsizetype(st.size));
+            const zip_int64_t got = zip_source_read(buffer, out.data(), st.size);
+            zip_source_close(buffer);
+            if (got != zip_int64_t(st.size)) {
+                out.clear();
+                error = QStringLiteral("the archive could not be assembled");
+            }
+        } else {
+            error = QStringLiteral("the archive could not be assembled");
+        }
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&ze);
+    return out;
+}
+
+bool addBuffer(zip_t *archive, const char *name, const QByteArray &data)
+{
+    zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+    if (!src)
+        return false;
+    if (zip_file_add(archive, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(src);
+        return false;
+    }
+    return true;
+}
+
+const char kBlankContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+    R"(</Types>)";
+const char kBlankRootRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+const char kBlankDocumentRels[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+const char kBlankDocument[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<w:body><w:p/><w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+    R"(<w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="708" w:footer="708" w:gutter="0"/>)"
+    R"(</w:sectPr></w:body></w:document>)";
+const char kBlankStyles[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri" w:eastAsia="Calibri" w:cs="Calibri"/>)"
+    R"(<w:sz w:val="22"/><w:szCs w:val="22"/><w:lang w:val="en-US"/></w:rPr></w:rPrDefault>)"
+    R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>)"
+    R"(<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont"><w:name w:val="Default Paragraph Font"/><w:uiPriority w:val="1"/><w:semiHidden/><w:unhideWhenUsed/></w:style>)"
+    R"(</w:styles>)";
+
+} // namespace
+
+DocxPackage::~DocxPackage()
+{
+    if (archive_)
+        zip_discard(archive_);
+}
+
+void DocxPackage::fail(const QString &reason) const
+{
+    throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(path_, reason));
+}
+
+std::shared_ptr<const DocxPackage> DocxPackage::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size > kMaxTotalSize)
+        throw QmError(QStringLiteral("Cannot open \"%1\": the file is too large to open safely.").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != size)
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString()));
+    return fromBytes(bytes, path);
+}
+
+std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &bytes,
+                                                          const QString &path)
+{
+    std::shared_ptr<DocxPackage> package(new DocxPackage);
+    package->path_ = path;
+    package->bytes_ = bytes;
+    if (bytes.startsWith(kOleSignature)) {
+        if (holdsStream(bytes, "EncryptedPackage") || holdsStream(bytes, "EncryptionInfo"))
+            package->fail(QStringLiteral("the document is password-protected"));
+        package->fail(QStringLiteral("it is a Word 97-2003 document, not a .docx package"));
+    }
+    if (!bytes.startsWith("PK\x03\x04") && !bytes.startsWith("PK\x05\x06"))
+        package->fail(QStringLiteral("it is not a Word document"));
+
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *src = zip_source_buffer_create(package->bytes_.constData(),
+                                                 zip_uint64_t(package->bytes_.size()), 0, &ze);
+    if (src)
+        package->archive_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    if (!package->archive_) {
+        if (src)
+            zip_source_free(src);
+        zip_error_fini(&ze);
+        package->fail(QStringLiteral("the zip package is damaged"));
+    }
+    zip_error_fini(&ze);
+    package->checkSizes();
+    if (!package->contains(QStringLiteral("word/document.xml")))
+        package->fail(QStringLiteral("the package holds no word/document.xml"));
+    return package;
+}
+
+std::shared_ptr<const DocxPackage> DocxPackage::blank()
+{
+    QString error;
+    const QByteArray bytes = buildZip(
+        [](zip_t *archive) {
+            static const QByteArray parts[][2] = {
+                {"[Content_Types].xml", kBlankContentTypes},
+                {"_rels/.rels", kBlankRootRels},
+                {"word/document.xml", kBlankDocument},
+                {"word/_rels/document.xml.rels", kBlankDocumentRels},
+                {"word/styles.xml", kBlankStyles},
+            };
+            for (const auto &part : parts) {
+                if (!addBuffer(archive, part[0].constData(), part[1]))
+                    return false;
+            }
+            return true;
+        },
+        error);
+    return fromBytes(bytes, QStringLiteral("Document"));
+}
+
+void DocxPackage::checkSizes() const
+{
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
+            fail(QStringLiteral("the zip package is damaged"));
+        const QString name = QString::fromUtf8(st.name);
+        if (st.encryption_method != ZIP_EM_NONE)
+            fail(QStringLiteral("the document is password-protected"));
+        const qint64 size = qint64(st.size);
+        if (size > kMaxEntrySize || size < 0)
+            fail(QStringLiteral("the entry %1 is too large to open safely").arg(name));
+        if (size > kRatioCheckedFrom && size / std::max<qint64>(qint64(st.comp_size), 1) > kMaxRatio)
+            fail(QStringLiteral("the entry %1 is compressed too strongly to open safely").arg(name));
+        total += size;
+        if (total > kMaxTotalSize)
+            fail(QStringLiteral("the package is too large to open safely"));
+    }
+}
+
+bool DocxPackage::contains(const QString &name) const
+{
+    return zip_name_locate(archive_, name.toUtf8().constData(), 0) >= 0;
+}
+
+std::optional<QByteArray> DocxPackage::read(const QString &name) const
+{
+    const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
+    if (index < 0)
+        return std::nullopt;
+    zip_stat_t st;
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0)
+        fail(QStringLiteral("the zip package is damaged"));
+    zip_file_t *file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file) {
+        if (zip_error_code_zip(zip_get_error(archive_)) == ZIP_ER_NOPASSWD)
+            fail(QStringLiteral("the document is password-protected"));
+        fail(QStringLiteral("the zip package is damaged"));
+    }
+    // The declared size may lie: never read more than it, and check that the
+    // stream really ends there.
+    QByteArray data;
+    data.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_fread(file, data.data(), st.size);
+    char extra;
+    const zip_int64_t more = got == zip_int64_t(st.size) ? zip_fread(file, &extra, 1) : 0;
+    zip_fclose(file);
+    if (got != zip_int64_t(st.size) || more != 0)
+        fail(QStringLiteral("the entry %1 of the zip package is damaged").arg(name));
+    return data;
+}
+
+void DocxPackage::write(const QString &path, const std::map<QString, QByteArray> &replaced) const
+{
+    QString error;
+    const QByteArray bytes = buildZip(
+        [&](zip_t *out) {
+            const zip_int64_t count = zip_get_num_entries(archive_, 0);
+            for (zip_int64_t i = 0; i < count; ++i) {
+                zip_stat_t st;
+                if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
+                    return false;
+                const auto hit = replaced.find(QString::fromUtf8(st.name));
+                if (hit != replaced.end()) {
+                    if (!addBuffer(out, st.name, hit->second))
+                        return false;
+                    continue;
+                }
+                const QByteArray name(st.name);
+                if (name.endsWith('/')) {
+                    if (zip_dir_add(out, st.name, ZIP_FL_ENC_UTF_8) < 0)
+                        return false;
+                    continue;
+                }
+                // Deflated and stored entries are copied as their compressed
+                // bytes; anything else is recompressed from its content.
+                const bool raw = st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE;
+                zip_source_t *src = zip_source_zip(out, archive_, zip_uint64_t(i),
+                                                   raw ? ZIP_FL_COMPRESSED : 0, 0, -1);
+                if (!src)
+                    return false;
+                const zip_int64_t added = zip_file_add(out, st.name, src, ZIP_FL_ENC_UTF_8);
+                if (added < 0) {
+                    zip_source_free(src);
+                    return false;
+                }
+                if (raw && zip_set_file_compression(out, zip_uint64_t(added), st.comp_method, 0) != 0)
+                    return false;
+                zip_file_set_mtime(out, zip_uint64_t(added), st.mtime, 0);
+            }
+            return true;
+        },
+        error);
+    if (bytes.isEmpty())
+        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, error));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString()));
+}
+
+std::vector<DocxPackage::Relationship> DocxPackage::documentRelationships() const
+{
+    std::vector<Relationship> out;
+    const auto bytes = read(QStringLiteral("word/_rels/document.xml.rels"));
+    pugi::xml_document rels;
+    if (!bytes || !docx::parse(rels, *bytes).isEmpty())
+        return out;
+    for (pugi::xml_node r : rels.document_element().children()) {
+        Relationship rel;
+        rel.id = docx::attr(r, "Id");
+        rel.type = docx::attr(r, "Type");
+        rel.target = docx::attr(r, "Target");
+        rel.external = QByteArray(r.attribute("TargetMode").value()) == "External";
+        if (!rel.external) {
+            rel.target = rel.target.startsWith(QLatin1Char('/'))
+                ? rel.target.mid(1)
+                : QDir::cleanPath(QStringLiteral("word/") + rel.target);
+        }
+        out.push_back(rel);
+    }
+    return out;
+}
+
+QString DocxPackage::documentPart(const QString &kind, const QString &fallback) const
+{
+    for (const Relationship &rel : documentRelationships()) {
+        if (!rel.external && rel.type.endsWith(QLatin1Char('/') + kind))
+            return rel.target;
+    }
+    return fallback;
+}

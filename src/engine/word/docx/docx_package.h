@@ -1,0 +1,66 @@
+#pragma once
+// A .docx package held in memory: read once from the file, checked (zip,
+// size limits, encryption), its parts read on demand, and written out as a
+// new package with some parts replaced and every other entry copied as it is.
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct zip;
+
+class DocxPackage {
+public:
+    // Limits that keep a hostile package (a zip bomb) from exhausting memory.
+    static constexpr qint64 kMaxEntrySize = 256ll << 20;
+    static constexpr qint64 kMaxTotalSize = 1ll << 30;
+    static constexpr qint64 kMaxRatio = 500;           // uncompressed : compressed
+    static constexpr qint64 kRatioCheckedFrom = 4ll << 20;
+
+    // Reads and checks the file; throws QmError naming it and the reason.
+    static std::shared_ptr<const DocxPackage> load(const QString &path);
+    // Same checks on bytes already read; `path` names them in messages.
+    static std::shared_ptr<const DocxPackage> fromBytes(const QByteArray &bytes,
+                                                        const QString &path);
+    // A minimal valid package holding one empty paragraph.
+    static std::shared_ptr<const DocxPackage> blank();
+
+    ~DocxPackage();
+    DocxPackage(const DocxPackage &) = delete;
+    DocxPackage &operator=(const DocxPackage &) = delete;
+
+    QString path() const { return path_; }
+    bool contains(const QString &name) const;
+    // The uncompressed part, or nothing when the package has no such entry.
+    std::optional<QByteArray> read(const QString &name) const;
+
+    // The relationships of word/document.xml, each with its target resolved
+    // to a part name (external targets are left as they are).
+    struct Relationship {
+        QString id;
+        QString type;
+        QString target;
+        bool external = false;
+    };
+    std::vector<Relationship> documentRelationships() const;
+    // The part of the first document relationship whose type ends with
+    // "/<kind>", else `fallback`.
+    QString documentPart(const QString &kind, const QString &fallback) const;
+
+    // Writes the package to `path` with the given parts replaced: through a
+    // temporary file in the target folder renamed at the end, so a failure
+    // leaves no partial file. Throws QmError on failure.
+    void write(const QString &path, const std::map<QString, QByteArray> &replaced) const;
+
+private:
+    DocxPackage() = default;
+    [[noreturn]] void fail(const QString &reason) const;
+    void checkSizes() const;
+
+    QString path_;
+    QByteArray bytes_;
+    zip *archive_ = nullptr;
+};

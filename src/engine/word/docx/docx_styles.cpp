@@ -1,0 +1,207 @@
+#include "engine/word/docx/docx_styles.h"
+
+#include "engine/word/docx/docx_xml.h"
+
+#include <cstring>
+
+using docx::attr;
+using docx::str;
+
+namespace {
+
+// Size and typeface a word processor uses when nothing at all specifies them.
+constexpr int kBuiltInHalfPoints = 20;
+const char kBuiltInFont[] = "Times New Roman";
+constexpr int kMaxStyleDepth = 32;
+
+const char *localName(pugi::xml_node node)
+{
+    const char *name = node.name();
+    const char *colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+pugi::xml_node findLocal(pugi::xml_node from, const char *name)
+{
+    return from.find_node([name](pugi::xml_node n) { return std::strcmp(localName(n), name) == 0; });
+}
+
+std::optional<quint32> parseColor(const QString &value)
+{
+    if (value.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+        return kAutoColor;
+    bool ok = false;
+    const uint rgb = value.toUInt(&ok, 16);
+    if (!ok || value.size() != 6)
+        return std::nullopt;
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+} // namespace
+
+void DocxStyles::Props::inherit(const Props &base)
+{
+    if (!font) font = base.font;
+    if (!halfPoints) halfPoints = base.halfPoints;
+    if (!bold) bold = base.bold;
+    if (!italic) italic = base.italic;
+    if (!strike) strike = base.strike;
+    if (!underline) underline = base.underline;
+    if (!color) color = base.color;
+    if (!highlight) highlight = base.highlight;
+    if (!alignment) alignment = base.alignment;
+}
+
+void DocxStyles::load(const QByteArray &stylesXml, const QByteArray &themeXml)
+{
+    pugi::xml_document theme;
+    if (!themeXml.isEmpty() && docx::parse(theme, themeXml).isEmpty()) {
+        const pugi::xml_node scheme = findLocal(theme, "fontScheme");
+        for (const char *kind : {"major", "minor"}) {
+            const pugi::xml_node fonts = findLocal(scheme, (QByteArray(kind) + "Font").constData());
+            const QString latin = str(findLocal(fonts, "latin").attribute("typeface").value());
+            const QString ea = str(findLocal(fonts, "ea").attribute("typeface").value());
+            const QString cs = str(findLocal(fonts, "cs").attribute("typeface").value());
+            const QString k = QString::fromLatin1(kind);
+            themeFonts_.insert(k + QLatin1String("Ascii"), latin);
+            themeFonts_.insert(k + QLatin1String("HAnsi"), latin);
+            themeFonts_.insert(k + QLatin1String("EastAsia"), ea);
+            themeFonts_.insert(k + QLatin1String("Bidi"), cs);
+        }
+    }
+    if (stylesXml.isEmpty() || !docx::parse(styles_, stylesXml).isEmpty())
+        return;
+    const pugi::xml_node root = styles_.child("w:styles");
+    defaults_ = parse(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr"));
+    defaults_.alignment = std::nullopt;
+    for (pugi::xml_node s = root.child("w:style"); s; s = s.next_sibling("w:style")) {
+        const QString id = attr(s, "w:styleId");
+        byId_.insert(id, s);
+        const QByteArray type(s.attribute("w:type").value());
+        const QByteArray isDefault(s.attribute("w:default").value());
+        if (isDefault != "1" && isDefault != "true" && isDefault != "on")
+            continue;
+        if (type == "paragraph" && defaultParagraphStyle_.isEmpty())
+            defaultParagraphStyle_ = id;
+        if (type == "character" && defaultCharacterStyle_.isEmpty())
+            defaultCharacterStyle_ = id;
+    }
+}
+
+DocxStyles::Props DocxStyles::parse(pugi::xml_node rPr) const
+{
+    Props p;
+    for (pugi::xml_node e = rPr.first_child(); e; e = e.next_sibling()) {
+        const char *n = e.name();
+        if (std::strncmp(n, "w:", 2) != 0)
+            continue;
+        n += 2;
+        if (!std::strcmp(n, "rStyle")) {
+            p.characterStyle = attr(e, "w:val");
+        } else if (!std::strcmp(n, "rFonts")) {
+            const QString theme = attr(e, "w:asciiTheme");
+            if (!theme.isEmpty() && themeFonts_.contains(theme))
+                p.font = themeFonts_.value(theme);
+            else if (e.attribute("w:ascii"))
+                p.font = attr(e, "w:ascii");
+        } else if (!std::strcmp(n, "b")) {
+            p.bold = docx::onOff(e);
+        } else if (!std::strcmp(n, "i")) {
+            p.italic = docx::onOff(e);
+        } else if (!std::strcmp(n, "strike")) {
+            p.strike = docx::onOff(e);
+        } else if (!std::strcmp(n, "u")) {
+            p.underline = QByteArray(e.attribute("w:val").value()) != "none";
+        } else if (!std::strcmp(n, "sz")) {
+            bool ok = false;
+            const int v = attr(e, "w:val").toInt(&ok);
+            if (ok && v > 0)
+                p.halfPoints = v;
+        } else if (!std::strcmp(n, "color")) {
+            p.color = parseColor(attr(e, "w:val"));
+        } else if (!std::strcmp(n, "highlight")) {
+            const int index = docx::highlightIndex(e.attribute("w:val").value());
+            if (index >= 0)
+                p.highlight = index;
+        }
+    }
+    return p;
+}
+
+const DocxStyles::Props &DocxStyles::style(const QString &id, int depth) const
+{
+    static const Props none;
+    if (id.isEmpty())
+        return none;
+    const auto cached = resolved_.constFind(id);
+    if (cached != resolved_.constEnd())
+        return *cached;
+    const pugi::xml_node node = byId_.value(id);
+    if (!node || depth > kMaxStyleDepth)
+        return none;
+    Props p = parse(node.child("w:rPr"));
+    const QString jc = attr(node.child("w:pPr").child("w:jc"), "w:val");
+    if (!jc.isEmpty())
+        p.alignment = jc;
+    const QString base = attr(node.child("w:basedOn"), "w:val");
+    if (!base.isEmpty() && base != id)
+        p.inherit(style(base, depth + 1));
+    return *resolved_.insert(id, p);
+}
+
+QString DocxStyles::paragraphStyleId(pugi::xml_node paragraph) const
+{
+    const QString id = attr(paragraph.child("w:pPr").child("w:pStyle"), "w:val");
+    return byId_.contains(id) ? id : defaultParagraphStyle_;
+}
+
+CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) const
+{
+    const Props direct = parse(rPr);
+    const Props &paragraphStyle = style(paragraphStyleId(paragraph));
+    const Props &characterStyle = style(
+        byId_.contains(direct.characterStyle) ? direct.characterStyle : defaultCharacterStyle_);
+
+    Props merged = direct;
+    merged.inherit(characterStyle);
+    merged.inherit(paragraphStyle);
+    merged.inherit(defaults_);
+
+    // A toggle property set in a style flips what the levels below it gave;
+    // set directly it is absolute.
+    auto toggle = [&](std::optional<bool> Props::*field) -> bool {
+        if ((direct.*field).has_value())
+            return *(direct.*field);
+        return (defaults_.*field).value_or(false) ^ (paragraphStyle.*field).value_or(false)
+            ^ (characterStyle.*field).value_or(false);
+    };
+
+    CharFormat f;
+    f.name = merged.font.value_or(QString::fromLatin1(kBuiltInFont));
+    f.halfPoints = merged.halfPoints.value_or(kBuiltInHalfPoints);
+    f.bold = toggle(&Props::bold);
+    f.italic = toggle(&Props::italic);
+    f.strike = toggle(&Props::strike);
+    f.underline = merged.underline.value_or(false);
+    f.color = merged.color.value_or(kAutoColor);
+    f.highlightIndex = merged.highlight.value_or(0);
+    return f;
+}
+
+int DocxStyles::inheritedHighlight(pugi::xml_node rPr, pugi::xml_node paragraph) const
+{
+    const Props direct = parse(rPr);
+    Props merged = style(byId_.contains(direct.characterStyle) ? direct.characterStyle
+                                                               : defaultCharacterStyle_);
+    merged.inherit(style(paragraphStyleId(paragraph)));
+    merged.inherit(defaults_);
+    return merged.highlight.value_or(0);
+}
+
+QString DocxStyles::alignment(pugi::xml_node paragraph) const
+{
+    const QString direct = attr(paragraph.child("w:pPr").child("w:jc"), "w:val");
+    if (!direct.isEmpty())
+        return direct;
+    return style(paragraphStyleId(paragraph)).alignment.value_or(QStringLiteral("left"));
+}

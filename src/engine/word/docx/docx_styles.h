@@ -1,0 +1,54 @@
+#pragma once
+// The style sheet of a .docx document: effective character format of a run
+// or paragraph mark (direct properties, character style, paragraph style,
+// document defaults, theme fonts, toggle properties) and paragraph alignment.
+
+#include "engine/word/char_format.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+
+class DocxStyles {
+public:
+    // Reads styles.xml and theme1.xml; either may be absent or empty.
+    void load(const QByteArray &stylesXml, const QByteArray &themeXml);
+
+    // Format of the text under run properties `rPr` (a run's w:rPr or a
+    // paragraph mark's; may be null) in `paragraph`.
+    CharFormat format(pugi::xml_node rPr, pugi::xml_node paragraph) const;
+    // The highlight the styles alone give that text (0 for none).
+    int inheritedHighlight(pugi::xml_node rPr, pugi::xml_node paragraph) const;
+    // The w:jc value in force for `paragraph` ("left" when none).
+    QString alignment(pugi::xml_node paragraph) const;
+
+private:
+    struct Props {
+        std::optional<QString> font;
+        std::optional<int> halfPoints;
+        std::optional<bool> bold;
+        std::optional<bool> italic;
+        std::optional<bool> strike;
+        std::optional<bool> underline;
+        std::optional<quint32> color;
+        std::optional<int> highlight;
+        std::optional<QString> alignment;
+        QString characterStyle;
+
+        void inherit(const Props &base);
+    };
+
+    Props parse(pugi::xml_node rPr) const;
+    const Props &style(const QString &id, int depth = 0) const;
+    QString paragraphStyleId(pugi::xml_node paragraph) const;
+
+    pugi::xml_document styles_;
+    QHash<QString, pugi::xml_node> byId_;
+    QString defaultParagraphStyle_;
+    QString defaultCharacterStyle_;
+    Props defaults_;
+    QHash<QString, QString> themeFonts_;
+    mutable QHash<QString, Props> resolved_;
+};

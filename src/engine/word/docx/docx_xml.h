@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers shared by the .docx classes: string conversion, on/off
+// values, the highlight names, and the pugixml options that keep a part's
+// text exactly as it was.
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+
+namespace docx {
+
+// Keeps whitespace-only text, the declaration, comments and processing
+// instructions, and attribute values unnormalised, so a part serialises back
+// as it came.
+inline constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes
+    | pugi::parse_eol | pugi::parse_declaration | pugi::parse_ws_pcdata | pugi::parse_comments
+    | pugi::parse_pi | pugi::parse_doctype;
+
+inline QString str(const char *utf8) { return QString::fromUtf8(utf8); }
+
+inline QString attr(pugi::xml_node node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+// The value of an on/off property element: absent w:val means on.
+inline bool onOff(pugi::xml_node element)
+{
+    const pugi::xml_attribute val = element.attribute("w:val");
+    if (!val)
+        return true;
+    const QByteArray v(val.value());
+    return !(v == "0" || v == "false" || v == "off" || v == "none");
+}
+
+// Highlight index 0..16 of a w:highlight value, -1 for an unknown name.
+int highlightIndex(const QByteArray &name);
+// The w:highlight value of an index 1..16 ("none" otherwise).
+const char *highlightName(int index);
+
+// Parses `bytes` into `doc`; returns an error description, empty on success.
+QString parse(pugi::xml_document &doc, const QByteArray &bytes);
+QByteArray serialize(const pugi::xml_document &doc);
+
+// The nearest ancestor (or the node itself) with the given name.
+pugi::xml_node ancestor(pugi::xml_node node, const char *name);
+
+} // namespace docx

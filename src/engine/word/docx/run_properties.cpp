@@ -1,0 +1,163 @@
+#include "engine/word/docx/run_properties.h"
+
+#include "engine/word/docx/docx_xml.h"
+
+#include <cstring>
+
+namespace docx {
+
+namespace {
+
+// Children of w:rPr in schema order (a paragraph mark's revision marks first).
+const char *const kOrder[] = {
+    "w:ins",      "w:del",       "w:moveFrom",  "w:moveTo",   "w:rStyle",   "w:rFonts",
+    "w:b",        "w:bCs",       "w:i",         "w:iCs",      "w:caps",     "w:smallCaps",
+    "w:strike",   "w:dstrike",   "w:outline",   "w:shadow",   "w:emboss",   "w:imprint",
+    "w:noProof",  "w:snapToGrid", "w:vanish",   "w:webHidden", "w:color",   "w:spacing",
+    "w:w",        "w:kern",      "w:position",  "w:sz",       "w:szCs",     "w:highlight",
+    "w:u",        "w:effect",    "w:bdr",       "w:shd",      "w:fitText",  "w:vertAlign",
+    "w:rtl",      "w:cs",        "w:em",        "w:lang",     "w:eastAsianLayout",
+    "w:specVanish", "w:oMath",
+};
+
+// Children of w:pPr that follow its w:rPr.
+const char *const kAfterMarkProperties[] = {"w:sectPr", "w:pPrChange"};
+
+int rank(const char *name)
+{
+    for (int i = 0; i < int(std::size(kOrder)); ++i) {
+        if (!std::strcmp(kOrder[i], name))
+            return i;
+    }
+    return -1;
+}
+
+// The child `name` of rPr, created where the schema puts it. Elements the
+// table does not know (extensions) are stepped over.
+pugi::xml_node ensure(pugi::xml_node rPr, const char *name)
+{
+    if (pugi::xml_node existing = rPr.child(name))
+        return existing;
+    const int r = rank(name);
+    for (pugi::xml_node c = rPr.first_child(); c; c = c.next_sibling()) {
+        const int cr = rank(c.name());
+        if (cr > r || !std::strcmp(c.name(), "w:rPrChange"))
+            return rPr.insert_child_before(name, c);
+    }
+    return rPr.append_child(name);
+}
+
+void setVal(pugi::xml_node e, const char *value)
+{
+    pugi::xml_attribute val = e.attribute("w:val");
+    if (!val)
+        val = e.append_attribute("w:val");
+    val = value;
+}
+
+void setOnOff(pugi::xml_node rPr, const char *name, bool on)
+{
+    pugi::xml_node e = ensure(rPr, name);
+    if (on)
+        e.remove_attribute("w:val");
+    else
+        setVal(e, "0");
+}
+
+void setAttr(pugi::xml_node e, const char *name, const char *value)
+{
+    pugi::xml_attribute a = e.attribute(name);
+    if (!a)
+        a = e.append_attribute(name);
+    a = value;
+}
+
+} // namespace
+
+pugi::xml_node runProperties(pugi::xml_node run)
+{
+    if (pugi::xml_node rPr = run.child("w:rPr"))
+        return rPr;
+    return run.prepend_child("w:rPr");
+}
+
+pugi::xml_node markProperties(pugi::xml_node paragraph)
+{
+    pugi::xml_node pPr = paragraph.child("w:pPr");
+    if (!pPr)
+        pPr = paragraph.prepend_child("w:pPr");
+    if (pugi::xml_node rPr = pPr.child("w:rPr"))
+        return rPr;
+    for (const char *after : kAfterMarkProperties) {
+        if (pugi::xml_node next = pPr.child(after))
+            return pPr.insert_child_before("w:rPr", next);
+    }
+    return pPr.append_child("w:rPr");
+}
+
+void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHighlight)
+{
+    if (change.name) {
+        pugi::xml_node fonts = ensure(rPr, "w:rFonts");
+        const QByteArray name = change.name->toUtf8();
+        for (const char *slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
+            setAttr(fonts, slot, name.constData());
+        for (const char *theme : {"w:asciiTheme", "w:hAnsiTheme", "w:eastAsiaTheme", "w:cstheme"})
+            fonts.remove_attribute(theme);
+    }
+    if (change.bold) {
+        setOnOff(rPr, "w:b", *change.bold);
+        setOnOff(rPr, "w:bCs", *change.bold);
+    }
+    if (change.italic) {
+        setOnOff(rPr, "w:i", *change.italic);
+        setOnOff(rPr, "w:iCs", *change.italic);
+    }
+    if (change.strike)
+        setOnOff(rPr, "w:strike", *change.strike);
+    if (change.color) {
+        pugi::xml_node color = ensure(rPr, "w:color");
+        const quint32 c = *change.color;
+        const QByteArray hex = c >= kAutoColor
+            ? QByteArray("auto")
+            : QByteArray::number((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF), 16)
+                  .rightJustified(6, '0').toUpper();
+        setVal(color, hex.constData());
+        for (const char *theme : {"w:themeColor", "w:themeShade", "w:themeTint"})
+            color.remove_attribute(theme);
+    }
+    if (change.halfPoints) {
+        const QByteArray size = QByteArray::number(*change.halfPoints);
+        setVal(ensure(rPr, "w:sz"), size.constData());
+        setVal(ensure(rPr, "w:szCs"), size.constData());
+    }
+    if (change.highlightIndex) {
+        const int index = *change.highlightIndex;
+        if (index >= 1 && index <= 16) {
+            setVal(ensure(rPr, "w:highlight"), highlightName(index));
+        } else {
+            rPr.remove_child("w:highlight");
+            if (inheritedHighlight > 0)
+                setVal(ensure(rPr, "w:highlight"), "none");
+        }
+    }
+    if (change.underline) {
+        pugi::xml_node u = rPr.child("w:u");
+        const bool underlined = u && QByteArray(u.attribute("w:val").value()) != "none";
+        // An underline already there keeps its kind.
+        if (*change.underline && !underlined)
+            setVal(ensure(rPr, "w:u"), "single");
+        else if (!*change.underline)
+            setVal(ensure(rPr, "w:u"), "none");
+    }
+}
+
+void stripRevisionMarks(pugi::xml_node rPr)
+{
+    for (const char *mark : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"}) {
+        while (pugi::xml_node e = rPr.child(mark))
+            rPr.remove_child(e);
+    }
+}
+
+} // namespace docx

@@ -1,0 +1,25 @@
+#pragma once
+// Writing character properties into w:rPr elements, keeping every other
+// property and the child order the WordprocessingML schema requires.
+
+#include "engine/word/char_format.h"
+
+#include <pugixml.hpp>
+
+namespace docx {
+
+// The w:rPr of a run, created as its first child when missing.
+pugi::xml_node runProperties(pugi::xml_node run);
+// The w:rPr of a paragraph's mark (in w:pPr), created in place when missing.
+pugi::xml_node markProperties(pugi::xml_node paragraph);
+
+// Sets the properties `change` holds directly in `rPr`. A highlight of 0
+// removes the direct highlight and, where the styles give one
+// (`inheritedHighlight` > 0), writes "none".
+void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHighlight);
+
+// Drops the revision marks a copy of run properties must not carry
+// (w:ins, w:del, w:moveFrom, w:moveTo of a paragraph mark, w:rPrChange).
+void stripRevisionMarks(pugi::xml_node rPr);
+
+} // namespace docx

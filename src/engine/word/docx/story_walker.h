@@ -1,0 +1,35 @@
+#pragma once
+// Walks the main story of word/document.xml in text order and reports what
+// makes its text: run text, one-character run elements, paragraph marks and
+// the ends of table cells and rows. The one place that decides what counts
+// as text: deleted revisions, field instructions, mc:Fallback branches and
+// the content of other stories (text boxes, notes) are passed over.
+
+#include <QString>
+#include <pugixml.hpp>
+
+class StoryVisitor {
+public:
+    virtual ~StoryVisitor() = default;
+    // A w:t element and its text (control characters read as spaces).
+    virtual void text(pugi::xml_node t, const QString &text) = 0;
+    // A run element that stands for one character `ch` (tab, break, picture...).
+    virtual void object(pugi::xml_node element, QChar ch) = 0;
+    virtual void paragraphStart(pugi::xml_node) {}
+    virtual void paragraphEnd(pugi::xml_node p) = 0;
+    virtual void tableStart(pugi::xml_node) {}
+    virtual void cellStart(pugi::xml_node) {}
+    // `lastParagraph` is the paragraph that ended last (null if none).
+    virtual void cellEnd(pugi::xml_node tc, pugi::xml_node lastParagraph) = 0;
+    virtual void rowEnd(pugi::xml_node tr, pugi::xml_node lastParagraph) = 0;
+    virtual void tableEnd(pugi::xml_node) {}
+};
+
+// Walks `body` (w:body). Throws QmError naming `fileName` when the elements
+// nest too deeply to walk safely.
+void walkStory(pugi::xml_node body, StoryVisitor &visitor, const QString &fileName);
+
+// The text of a w:t element as stored, and setting it (with xml:space
+// "preserve" where leading or trailing blanks need it).
+QString storedText(pugi::xml_node t);
+void setStoredText(pugi::xml_node t, const QString &text);

@@ -1,0 +1,193 @@
+#include "engine/word/story_index.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGram = 3;
+
+std::uint32_t gramHash(const QChar *p, int bits)
+{
+    const std::uint64_t key = (std::uint64_t(p[0].unicode()) << 32)
+        | (std::uint64_t(p[1].unicode()) << 16) | p[2].unicode();
+    return std::uint32_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+} // namespace
+
+StoryIndex::StoryIndex(const QString &original)
+    : original_(original)
+{
+    if (!original_.isEmpty())
+        pieces_.append(Piece{0, -1, 0}, int(original_.size()));
+}
+
+QStringView StoryIndex::pieceText(const Piece &piece, int len) const
+{
+    if (piece.inserted < 0)
+        return QStringView(original_).mid(piece.point, len);
+    return QStringView(inserted_[piece.inserted]).mid(piece.offset, len);
+}
+
+QString StoryIndex::text() const
+{
+    return mid(0, length());
+}
+
+QString StoryIndex::mid(int start, int count) const
+{
+    QString out;
+    const int end = std::min(length(), start + count);
+    if (start >= end)
+        return out;
+    out.reserve(end - start);
+    pieces_.forEach(start, end, [&](int node, int at) {
+        const int from = std::max(start, at) - at;
+        const int to = std::min(end, at + pieces_.itemLength(node)) - at;
+        out += pieceText(pieces_.value(node), pieces_.itemLength(node)).mid(from, to - from);
+        return true;
+    });
+    return out;
+}
+
+QChar StoryIndex::at(int pos) const
+{
+    const auto hit = pieces_.locate(pos);
+    if (hit.node < 0)
+        return QChar();
+    return pieceText(pieces_.value(hit.node), pieces_.itemLength(hit.node))[pos - hit.start];
+}
+
+void StoryIndex::replace(int start, int end, const QString &value)
+{
+    start = std::clamp(start, 0, length());
+    end = std::clamp(end, start, length());
+    if (start == end && value.isEmpty())
+        return;
+    auto cut = [](Piece &piece, int offset) {
+        Piece tail = piece;
+        if (piece.inserted < 0)
+            tail.point += offset;
+        else
+            tail.offset += offset;
+        return tail;
+    };
+    pieces_.cutAt(start, cut);
+    pieces_.cutAt(end, cut);
+    int point = int(original_.size());
+    if (start < length())
+        point = pieces_.value(pieces_.locate(start).node).point;
+    pieces_.erase(start, end, [](const Piece &) {});
+    if (!value.isEmpty()) {
+        inserted_.push_back(value);
+        pieces_.insert(start, {{Piece{point, int(inserted_.size()) - 1, 0}, int(value.size())}});
+    }
+}
+
+int StoryIndex::Occurrences::alive(int i)
+{
+    int root = i;
+    while (next[root] != root)
+        root = next[root];
+    while (next[i] != root) {
+        const int up = next[i];
+        next[i] = root;
+        i = up;
+    }
+    return root;
+}
+
+void StoryIndex::buildGramIndex() const
+{
+    const int n = int(original_.size()) - kGram + 1;
+    gramBits_ = 10;
+    while (gramBits_ < 21 && (1 << gramBits_) < n)
+        ++gramBits_;
+    gramStarts_.assign((std::size_t(1) << gramBits_) + 1, 0);
+    if (n <= 0)
+        return;
+    const QChar *data = original_.constData();
+    std::vector<std::uint32_t> hashes(n);
+    for (int q = 0; q < n; ++q) {
+        hashes[q] = gramHash(data + q, gramBits_);
+        ++gramStarts_[hashes[q] + 1];
+    }
+    for (std::size_t b = 1; b < gramStarts_.size(); ++b)
+        gramStarts_[b] += gramStarts_[b - 1];
+    gramPositions_.resize(n);
+    std::vector<int> fill(gramStarts_.begin(), gramStarts_.end() - 1);
+    for (int q = 0; q < n; ++q)
+        gramPositions_[fill[hashes[q]]++] = q;
+}
+
+StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const
+{
+    auto it = cache_.find(needle);
+    if (it != cache_.end())
+        return *it;
+    Occurrences occ;
+    const int m = int(needle.size());
+    const int n = int(original_.size());
+    const QStringView text(original_);
+    if (m < kGram) {
+        for (qsizetype p = text.indexOf(needle); p >= 0; p = text.indexOf(needle, p + 1))
+            occ.starts.push_back(int(p));
+    } else {
+        if (gramStarts_.empty())
+            buildGramIndex();
+        // Candidates come from the needle's rarest gram.
+        int bestOffset = 0;
+        std::uint32_t bestBucket = 0;
+        int bestCount = -1;
+        for (int j = 0; j + kGram <= m; ++j) {
+            const std::uint32_t b = gramHash(needle.constData() + j, gramBits_);
+            const int count = gramStarts_[b + 1] - gramStarts_[b];
+            if (bestCount < 0 || count < bestCount) {
+                bestCount = count;
+                bestOffset = j;
+                bestBucket = b;
+            }
+        }
+        for (int k = gramStarts_[bestBucket]; k < gramStarts_[bestBucket + 1]; ++k) {
+            const int p = gramPositions_[k] - bestOffset;
+            if (p >= 0 && p + m <= n && text.mid(p, m) == needle)
+                occ.starts.push_back(p);
+        }
+    }
+    occ.next.resize(occ.starts.size() + 1);
+    for (std::size_t i = 0; i < occ.next.size(); ++i)
+        occ.next[i] = int(i);
+    return *cache_.insert(needle, std::move(occ));
+}
+
+int StoryIndex::find(const QString &needle, int from, int to) const
+{
+    const int m = int(needle.size());
+    from = std::max(from, 0);
+    to = std::min(to, length());
+    if (m == 0 || needle.contains(QChar(7)) || to - from < m)
+        return -1;
+    const auto hit = pieces_.locate(from);
+    const Piece &first = pieces_.value(hit.node);
+    const int lowest = first.inserted < 0 ? first.point + (from - hit.start) : first.point;
+
+    Occurrences &occ = occurrences(needle);
+    const int count = int(occ.starts.size());
+    int i = occ.alive(int(std::lower_bound(occ.starts.begin(), occ.starts.end(), lowest)
+                          - occ.starts.begin()));
+    for (; i < count; i = occ.alive(i)) {
+        const int p = occ.starts[i];
+        // The original piece holding p, if p is still in the text: the last
+        // piece standing at or before p (pieces stand in ascending points).
+        const auto holder = pieces_.lastWhere([p](const Piece &piece) { return piece.point <= p; });
+        if (holder.node >= 0) {
+            const Piece &piece = pieces_.value(holder.node);
+            if (piece.inserted < 0 && p + m <= piece.point + pieces_.itemLength(holder.node)) {
+                const int current = holder.start + (p - piece.point);
+                return current + m <= to ? current : -1;
+            }
+        }
+        occ.next[i] = i + 1;
+    }
+    return -1;
+}

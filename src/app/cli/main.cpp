@@ -1,12 +1,15 @@
 // quillmere-fill: lists the tags of a template and builds filled documents
 // from the command line, with the same engine as the window.
 
+#include "app/cli/cli_support.h"
+#include "app/cli/commands.h"
 #include "version/file_version_info.h"
 #include "version/program_identity.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -18,6 +21,17 @@ const char *const usage =
     "  quillmere-fill build TEMPLATE --csv DATA.csv --out-dir DIR [--name-column COL]\n"
     "  quillmere-fill preview TEMPLATE -o OUT.rtf\n"
     "  quillmere-fill --help | --version\n";
+
+int run(const QString &command, const QStringList &rest)
+{
+    if (command == QLatin1String("tags"))
+        return runTags(rest);
+    if (command == QLatin1String("build"))
+        return runBuild(rest);
+    if (command == QLatin1String("preview"))
+        return runPreview(rest);
+    throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
+}
 
 } // namespace
 
@@ -39,7 +53,13 @@ int main(int argc, char **argv)
         std::printf("%s %s\n", qUtf8Printable(ProgramName), qUtf8Printable(ProgramVersion));
         return 0;
     }
-    std::fprintf(stderr, "quillmere-fill: unknown command \"%s\"\n%s",
-                 qUtf8Printable(args.first()), usage);
-    return 1;
+    try {
+        return run(args.first(), args.mid(1));
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "quillmere-fill: %s\n%s", e.what(), usage);
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "quillmere-fill: %s\n", e.what());
+        return 2;
+    }
 }

@@ -1,0 +1,200 @@
+// quillmere-fill build: fills a template with values given on the command
+// line, in JSON files or in a CSV table (one document per row).
+
+#include "app/cli/cli_support.h"
+#include "app/cli/commands.h"
+#include "app/cli/csv_table.h"
+#include "app/cli/json_values.h"
+#include "app/fill/fill_job.h"
+#include "engine/word_report.h"
+#include "profiles/profile_tag_values.h"
+#include "settings/qm_options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStringDecoder>
+
+namespace {
+
+struct BuildArguments {
+    QString templateFile;
+    QString output;
+    QString csvFile;
+    QString outDir;
+    QString nameColumn;
+    QString profile;
+    QString db;
+    bool merge = false;
+    NameValueList values;      // in command-line order; later ones win
+    QStringList setNames;      // names given with --set, checked against the tags
+    qsizetype profileAt = -1;  // where the profile's values go among `values`
+};
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw QmError(QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+BuildArguments parse(const QStringList &args)
+{
+    BuildArguments a;
+    ArgumentReader reader(args);
+    while (!reader.atEnd()) {
+        const QString arg = reader.next();
+        if (arg == QLatin1String("-o")) {
+            a.output = reader.valueOf(arg);
+        } else if (arg == QLatin1String("--merge")) {
+            a.merge = true;
+        } else if (arg == QLatin1String("--set")) {
+            const QString pair = reader.valueOf(arg);
+            const qsizetype eq = pair.indexOf(u'=');
+            if (eq <= 0)
+                throw UsageError(QStringLiteral("--set needs NAME=VALUE, not \"%1\"").arg(pair));
+            a.values.append({pair.left(eq), pair.mid(eq + 1)});
+            a.setNames.append(pair.left(eq));
+        } else if (arg == QLatin1String("--values")) {
+            const QString file = reader.valueOf(arg);
+            a.values.append(readJsonValues(readWholeFile(file), file));
+        } else if (arg == QLatin1String("--profile")) {
+            if (!a.profile.isEmpty())
+                throw UsageError(QStringLiteral("--profile may be given once"));
+            a.profile = reader.valueOf(arg);
+            a.profileAt = a.values.size();
+        } else if (arg == QLatin1String("--db")) {
+            a.db = reader.valueOf(arg);
+        } else if (arg == QLatin1String("--csv")) {
+            a.csvFile = reader.valueOf(arg);
+        } else if (arg == QLatin1String("--out-dir")) {
+            a.outDir = reader.valueOf(arg);
+        } else if (arg == QLatin1String("--name-column")) {
+            a.nameColumn = reader.valueOf(arg);
+        } else if (arg.startsWith(u'-') || !a.templateFile.isEmpty()) {
+            throw UsageError(QStringLiteral("unexpected argument \"%1\"").arg(arg));
+        } else {
+            a.templateFile = arg;
+        }
+    }
+    if (a.templateFile.isEmpty())
+        throw UsageError(QStringLiteral("build needs a TEMPLATE"));
+    const bool batch = !a.csvFile.isEmpty() || !a.outDir.isEmpty();
+    if (batch && (a.csvFile.isEmpty() || a.outDir.isEmpty() || !a.output.isEmpty()))
+        throw UsageError(QStringLiteral("--csv and --out-dir go together, without -o"));
+    if (!batch && a.output.isEmpty())
+        throw UsageError(QStringLiteral("build needs -o OUT or --csv DATA.csv --out-dir DIR"));
+    if (!batch && !a.nameColumn.isEmpty())
+        throw UsageError(QStringLiteral("--name-column needs --csv"));
+    if (!a.db.isEmpty() && a.profile.isEmpty())
+        throw UsageError(QStringLiteral("--db needs --profile"));
+    if (!batch)
+        requireSuffix(a.output, {QStringLiteral("docx"), QStringLiteral("rtf"), QStringLiteral("pdf")});
+    if (!a.profile.isEmpty()) {
+        const QString db = a.db.isEmpty() ? QMOptions().DBPath() : a.db;
+        NameValueList profileValues;
+        for (const auto &[name, value] : profileTagValues(db, a.profile))
+            profileValues.append({name, value});
+        a.values = a.values.mid(0, a.profileAt) + profileValues + a.values.mid(a.profileAt);
+    }
+    return a;
+}
+
+void applyValues(FillJob &job, const NameValueList &values)
+{
+    for (const auto &[name, value] : values)
+        job.FillTag(name, value);
+}
+
+void warnUnfilled(const FillJob &job, const QString &prefix)
+{
+    const QStringList missing = job.UnfilledTags();
+    if (!missing.isEmpty())
+        warn(prefix + QStringLiteral("no value for ") + missing.join(QStringLiteral(", ")));
+}
+
+// A file name from a CSV value: no path separators, no "..", no control
+// characters; the row number when nothing is left.
+QString outputStem(const QString &value, int rowNumber)
+{
+    QString stem;
+    for (const QChar c : value) {
+        if (c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            stem.append(c);
+    }
+    while (stem.contains(QLatin1String("..")))
+        stem.replace(QLatin1String(".."), QString());
+    stem = stem.trimmed().left(150);
+    return stem.isEmpty() ? QString::number(rowNumber) : stem;
+}
+
+int buildOne(const BuildArguments &a)
+{
+    FillJob job;
+    job.LoadTemplate(a.templateFile, a.merge);
+    applyValues(job, a.values);
+    for (const QString &name : a.setNames) {
+        bool known = false;
+        for (int row = 0; row < job.RowCount() && !known; ++row)
+            known = TagNamesMatch(job.RowName(row), name);
+        if (!known)
+            warn(QStringLiteral("the template has no tag named \"%1\"").arg(name));
+    }
+    warnUnfilled(job, QString());
+    job.Generate([&](TWordReport &report) { report.SaveResultAs(a.output); });
+    return 0;
+}
+
+int buildBatch(const BuildArguments &a)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(readWholeFile(a.csvFile));
+    if (decode.hasError())
+        throw QmError(QStringLiteral("\"%1\" is not valid UTF-8.").arg(a.csvFile));
+    const QList<QStringList> records = readCsv(text, a.csvFile);
+    if (records.isEmpty())
+        throw QmError(QStringLiteral("\"%1\" has no header row.").arg(a.csvFile));
+    const QStringList header = records.first();
+    qsizetype nameColumn = -1;
+    if (!a.nameColumn.isEmpty()) {
+        nameColumn = header.indexOf(a.nameColumn);
+        if (nameColumn < 0)
+            throw QmError(QStringLiteral("\"%1\" has no column named \"%2\".")
+                              .arg(a.csvFile, a.nameColumn));
+    }
+    if (!QDir().mkpath(a.outDir))
+        throw QmError(QStringLiteral("Cannot create the folder \"%1\".").arg(a.outDir));
+
+    FillJob job;
+    job.LoadTemplate(a.templateFile, a.merge);
+    QSet<QString> used;
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const QStringList &record = records[i];
+        const int rowNumber = int(i);
+        job.ClearValues();
+        applyValues(job, a.values);
+        for (qsizetype c = 0; c < header.size() && c < record.size(); ++c)
+            job.FillTag(header[c], record[c]);
+        warnUnfilled(job, QStringLiteral("row %1: ").arg(rowNumber));
+
+        QString stem = outputStem(nameColumn >= 0 && nameColumn < record.size()
+                                      ? record[nameColumn] : QString(),
+                                  rowNumber);
+        if (used.contains(stem))
+            stem += QStringLiteral(" (row %1)").arg(rowNumber);
+        used.insert(stem);
+        job.Generate([&](TWordReport &report) {
+            report.SaveResultAs(QDir(a.outDir).filePath(stem + u'.' + report.ResultSuffix()));
+        });
+    }
+    return 0;
+}
+
+} // namespace
+
+int runBuild(const QStringList &args)
+{
+    const BuildArguments a = parse(args);
+    return a.csvFile.isEmpty() ? buildOne(a) : buildBatch(a);
+}

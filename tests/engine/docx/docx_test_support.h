@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 class DocxTest : public ::testing::Test {
 protected:
@@ -43,6 +44,12 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+// GoogleTest prints QString values as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Text as a readable string: control characters shown as \r, \a, ...
 QString visible(const QString &text);

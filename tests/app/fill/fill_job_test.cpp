@@ -1,0 +1,123 @@
+// The fill job: rows per occurrence or per distinct tag, FillTag's name
+// matching, and the build loop from loading to the written result.
+
+#include "fixtures/docx_builder.h"
+#include "support/temp_settings.h"
+
+#include "app/fill/fill_job.h"
+#include "common/qm_error.h"
+#include "engine/labels/labels_list.h"
+#include "engine/labels/word_label.h"
+#include "engine/word/word_application.h"
+#include "engine/word/word_document.h"
+#include "engine/word_report.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Fill : public ::testing::Test {
+protected:
+    QString docx(const QString &text)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.docx"));
+        EXPECT_TRUE(fixtures::writeDocx(path, fixtures::para(text)));
+        return path;
+    }
+
+    QStringList rowNames(const FillJob &job)
+    {
+        QStringList names;
+        for (int r = 0; r < job.RowCount(); ++r)
+            names << job.RowName(r);
+        return names;
+    }
+
+    QString build(const FillJob &job)
+    {
+        const QString out = m_dir.filePath(QStringLiteral("out.docx"));
+        job.Generate([&](TWordReport &report) { report.SaveResultAs(out); });
+        WordApplication app;
+        return app.Documents().Open(out).Range().Text();
+    }
+
+    TempSettings m_settings;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Fill, RowsPerOccurrenceOrPerDistinctTag)
+{
+    FillJob job;
+    ASSERT_TRUE(job.LoadTemplate(docx(QStringLiteral("{{Name}} {{name}} {{City}} {{Name}} {{Name}}")), false));
+    EXPECT_EQ(rowNames(job), QStringList({"Name", "name", "City", "Name", "Name"}));
+    EXPECT_EQ(job.UniqueLabels().Count(), 3);
+
+    job.RowLabel(0)->Font().SetStyle(TFontStyle::Bold, true);
+    job.SetRowValue(0, QStringLiteral("typed"));
+    job.SetMergeLabels(true);
+    // {{Name}} and {{name}} stay apart; switching blanks the values and
+    // keeps each tag's format.
+    EXPECT_EQ(rowNames(job), QStringList({"Name", "name", "City"}));
+    EXPECT_TRUE(job.RowValue(0).isEmpty());
+    EXPECT_TRUE(job.RowLabel(0)->Font().HasStyle(TFontStyle::Bold));
+    job.SetMergeLabels(false);
+    EXPECT_EQ(job.RowCount(), 5);
+}
+
+TEST_F(Fill, FillTagComparesOnlyAToZWithoutCase)
+{
+    FillJob job;
+    ASSERT_TRUE(job.LoadTemplate(docx(QStringLiteral(u"{{Name}} {{name}} {{Straße}} {{ä}} {{Name}}")), false));
+    struct Case {
+        QString tag;
+        int filled;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("NAME"), 3},
+        {QStringLiteral("STRASSE"), 0},
+        {QStringLiteral(u"straße"), 1},
+        {QStringLiteral(u"Ä"), 0},
+        {QStringLiteral("Nam"), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(job.FillTag(c.tag, QStringLiteral("v")), c.filled) << c.tag.toStdString();
+    EXPECT_EQ(job.UnfilledTags(), QStringList({u"ä"_qs}));
+    EXPECT_TRUE(TagNamesMatch(QStringLiteral("aBc"), QStringLiteral("AbC")));
+}
+
+TEST_F(Fill, BuildReplacesRowsTopToBottom)
+{
+    FillJob job;
+    ASSERT_TRUE(job.LoadTemplate(docx(QStringLiteral("{{A}}, {{B}} and {{A}}.")), false));
+    EXPECT_EQ(build(job), ",  and .\r");   // no values: every tag gone
+
+    job.SetRowValue(0, QStringLiteral("first"));
+    job.SetRowValue(1, QStringLiteral("b"));
+    job.SetRowValue(2, QStringLiteral("second"));
+    EXPECT_EQ(build(job), "first, b and second.\r");
+
+    job.SetMergeLabels(true);
+    job.FillTag(QStringLiteral("a"), QStringLiteral("all"));
+    EXPECT_EQ(build(job), "all,  and all.\r");
+}
+
+TEST_F(Fill, LoadingWritesThePreviewEvenWhenOpeningFails)
+{
+    const QString preview = m_dir.filePath(QStringLiteral("preview.rtf"));
+    QList<int> steps;
+    FillJob job;
+    EXPECT_TRUE(job.LoadTemplate(docx(QStringLiteral("{{A}}")), false, preview,
+                                 [&](int p) { steps << p; }));
+    EXPECT_TRUE(QFile::exists(preview));
+    EXPECT_EQ(steps, QList<int>({5, 15, 50, 100}));
+
+    QFile::remove(preview);
+    EXPECT_THROW(job.LoadTemplate(m_dir.filePath(QStringLiteral("missing.docx")), false, preview),
+                 QmError);
+    EXPECT_TRUE(QFile::exists(preview));   // the empty document's
+    EXPECT_EQ(job.RowCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// TWordReport on .docx templates written by code: tags split over runs, in
+// tables, with inherited and half-point formats, and the result package.
+
+#include "fixtures/docx_builder.h"
+#include "report_files.h"
+#include "support/temp_settings.h"
+
+#include "common/file_opener.h"
+#include "engine/labels/labels_list.h"
+#include "engine/labels/word_label.h"
+#include "engine/word/word_application.h"
+#include "engine/word/word_document.h"
+#include "engine/word_report.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocxReport : public ::testing::Test {
+protected:
+    QString docx(const QString &body, const QString &styles = QString())
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.docx"));
+        EXPECT_TRUE(fixtures::writeDocx(path, body, styles));
+        return path;
+    }
+
+    // Discovers the tags of `file`, fills every row with its value (merged
+    // or not) and writes the result to out.docx; returns its main story.
+    QString fill(const QString &file, const QStringList &values, bool merged,
+                 TLabelsList *found = nullptr)
+    {
+        TLabelsList own;
+        TLabelsList &labels = found ? *found : own;
+        {
+            TWordReport load;
+            load.Open(file, false);
+            load.FindLabels(labels);
+            load.Close();
+        }
+        TWordReport build;
+        build.Open(file, false);
+        for (qsizetype i = 0; i < labels.Count() && i < values.size(); ++i)
+            build.FindAndReplace(*labels[i], values[i], merged);
+        build.BuildResult();
+        const QString out = m_dir.filePath(QStringLiteral("out.docx"));
+        build.SaveResultAs(out);
+        WordApplication app;
+        return app.Documents().Open(out).Range().Text();
+    }
+
+    TempSettings m_settings;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DocxReport, FindsTagsSplitOverRunsAndInTables)
+{
+    const QString body =
+        R"(<w:p><w:r><w:t xml:space="preserve">Dear {{Na</w:t></w:r><w:proofErr w:type="spellStart"/>)"
+        R"(<w:r><w:rPr><w:b/></w:rPr><w:t>me}},</w:t></w:r><w:proofErr w:type="spellEnd"/></w:p>)"
+        R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{{Cell</w:t></w:r></w:p></w:tc>)"
+        R"(<w:tc><w:p><w:r><w:t>}} {{In}}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+        R"(<w:p><w:hyperlink r:id="rIdNone"><w:r><w:t>{{Link}}</w:t></w:r></w:hyperlink></w:p>)";
+    TLabelsList labels;
+    const QString result = fill(docx(body), {"Jo", "x", "link"}, false, &labels);
+    QStringList names;
+    for (const TWordLabel *tag : labels)
+        names << tag->LabelName();
+    // "{{Cell" and "}}" stand in two cells: that stretch is not a tag.
+    EXPECT_EQ(names, QStringList({"{{Name}}", "{{In}}", "{{Link}}"}));
+    EXPECT_FALSE(labels[0]->Font().HasStyle(TFontStyle::Bold));   // its first character
+    EXPECT_EQ(result, QStringLiteral("Dear Jo,\r{{Cell\r\a}} x\r\a\alink\r"));
+}
+
+TEST_F(DocxReport, ReadsInheritedFormatsAndKeepsHalfPoints)
+{
+    const QString styles = fixtures::stylesXml(
+        R"(<w:rFonts w:ascii="Cambria" w:hAnsi="Cambria"/><w:sz w:val="21"/>)",
+        R"(<w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/>)"
+        R"(<w:rPr><w:b/><w:color w:val="FF0000"/></w:rPr></w:style>)");
+    const QString body =
+        R"(<w:p><w:r><w:t xml:space="preserve">a {{Plain}} </w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rStyle w:val="Strong"/><w:highlight w:val="yellow"/></w:rPr><w:t>{{Styled}}</w:t></w:r></w:p>)";
+    TLabelsList labels;
+    fill(docx(body, styles), {"one", "two"}, false, &labels);
+    ASSERT_EQ(labels.Count(), 2);
+    EXPECT_EQ(labels[0]->Font().Name(), "Cambria");
+    EXPECT_EQ(labels[0]->Font().Size(), 10.5);
+    EXPECT_EQ(labels[0]->Font().Color(), 0u);
+    EXPECT_TRUE(labels[1]->Font().HasStyle(TFontStyle::Bold));
+    EXPECT_EQ(labels[1]->Font().Color(), 0x0000FFu);
+    EXPECT_EQ(labels[1]->BackgroundColor(), 0x00FFFFu);
+
+    // The values come out as the tags were: 10.5 pt, bold red on yellow.
+    WordApplication app;
+    WordDocument &out = app.Documents().Open(m_dir.filePath(QStringLiteral("out.docx")));
+    ASSERT_EQ(out.Range().Text(), "a one two\r");
+    EXPECT_EQ(out.Range(2, 5).Font().Size(), 10.5);
+    WordRange two = out.Range(6, 9);
+    EXPECT_EQ(two.Font().Bold(), 1);
+    EXPECT_EQ(two.Font().Color(), 0x0000FFu);
+    EXPECT_EQ(two.HighlightColorIndex(), 7);
+}
+
+TEST_F(DocxReport, MergedAndUnmergedBuildsReplaceEveryOccurrence)
+{
+    const QString body = fixtures::para(QStringLiteral("{{A}} {{B}} {{A}}"))
+        + fixtures::para(QStringLiteral("{{A}}"));
+    EXPECT_EQ(fill(docx(body), {"1", "b", "2", "3"}, false), "1 b 2\r3\r");
+    EXPECT_EQ(fill(docx(body), {"v", "b"}, true), "v b v\rv\r");
+    EXPECT_EQ(fill(docx(body), {"{{A}}{{B}}", "b"}, true), "{{A}}{{B}} b {{A}}{{B}}\r{{A}}{{B}}\r");
+}
+
+TEST_F(DocxReport, ResultIsADocxInTheResultsFolder)
+{
+    QTemporaryDir results;
+    qputenv("QM_RESULTS_DIR", results.path().toUtf8());
+    QStringList opened;
+    const FileOpener previous = installFileOpener([&](const QString &p) { opened << p; });
+
+    const QString t = docx(fixtures::para(QStringLiteral("{{A}}")));
+    const QByteArray before = readBytes(t);
+    TWordReport report;
+    report.Open(t, false);
+    TWordLabel tag;
+    tag.SetLabelName(QStringLiteral("{{A}}"));
+    report.FindAndReplace(tag, QStringLiteral("filled"), false);
+    report.BuildResult();
+    report.SetVisible(true);
+
+    installFileOpener(previous);
+    qunsetenv("QM_RESULTS_DIR");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(results.path() + QStringLiteral("/t ")));
+    EXPECT_EQ(QFileInfo(opened[0]).suffix(), "docx");
+    WordApplication app;
+    EXPECT_EQ(app.Documents().Open(opened[0]).Range().Text(), "filled\r");
+    EXPECT_EQ(readBytes(t), before);
+}
+
+} // namespace

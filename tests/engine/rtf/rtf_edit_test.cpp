@@ -156,6 +156,10 @@ TEST(RtfEdit, FindNeverCrossesCellEnds)
     RtfDocument doc = read(kHead + "\\trowd\\cellx1000\\cellx2000 \\{\\{A\\cell B\\}\\}\\cell\\row}");
     ASSERT_EQ(doc.text(), u"{{A\r\u0007B}}\r\u0007\u0007\r"_qs);
     EXPECT_EQ(doc.find(u"{{A\r\u0007B}}"_qs, 0, doc.length()), -1);
+    // Text put at a cell's end goes into that cell, before its mark.
+    doc.replace(4, 5, u"v"_qs);
+    EXPECT_EQ(doc.text(), u"{{Av\r\u0007B}}\r\u0007\u0007\r"_qs);
+    expectRoundTrip(doc);
 }
 
 TEST(RtfEdit, ValuesWithNonAsciiBreaksAndSpecialCharacters)

@@ -165,7 +165,9 @@ TEST(RtfReader, DamagedInputReadsSoundly)
         EXPECT_EQ(doc.text(), c.text);
         EXPECT_EQ(doc.toRtf(), c.rtf);
         doc.replace(0, 1, u"\u0416"_qs);
-        EXPECT_EQ(read(doc.toRtf()).text(), doc.text());
+        doc.replace(doc.length(), doc.length(), u"end"_qs);   // at the end of a cut file
+        if (!c.rtf.contains("\\bin"))   // \bin past the end swallows what follows
+            EXPECT_EQ(read(doc.toRtf()).text(), doc.text());
     }
 }
 

@@ -44,6 +44,9 @@ struct RtfContent {
     qsizetype colorTableEnd = -1;    // the colour table's closing brace
     bool colorTableOpenEntry = false; // its last entry lacks the closing ';'
     qsizetype tablesInsertAt = 0;    // where a missing table goes
+    // Written before text added at the end of a file cut short: it ends a
+    // broken escape and closes the groups left open inside the document.
+    QByteArray endRepair;
 };
 
 // Reads RTF bytes. Never fails: damaged input gives the text that can be read.

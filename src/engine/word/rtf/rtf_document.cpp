@@ -61,7 +61,9 @@ bool RtfDocument::looksLikeRtf(const QByteArray &data)
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r'
                                || data[i] == '\n'))
         ++i;
-    return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
+    const QByteArrayView rest = QByteArrayView(data).sliced(i);
+    return rest.startsWith("{\\rtf")
+        && !(rest.size() > 5 && ((rest[5] >= 'a' && rest[5] <= 'z') || (rest[5] >= 'A' && rest[5] <= 'Z')));
 }
 
 void RtfDocument::read(const QByteArray &data, const QString &name)

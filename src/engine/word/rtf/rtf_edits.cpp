@@ -270,7 +270,15 @@ void RtfEdits::replace(int start, int end, const QString &value)
     start = qBound(0, start, len - 1);   // never after the final mark
     end = qBound(start, end, len);
     const CharFormat format = formatAt(start == end && start > 0 ? start - 1 : start);
-    const Spot anchor = locate(start);
+    Spot anchor = locate(start);
+    // Nothing can stand between the two characters of one token (a cell's end
+    // is "\r\a" from one \cell): text goes before the token.
+    while (!anchor.inserted && m_content->units[size_t(anchor.unit)].has(RtfUnit::SharedBytes)
+           && anchor.unit > 0) {
+        --anchor.unit;
+        anchor.inserted = true;
+        anchor.offset = insertedLength(anchor.unit);
+    }
     m_edited = true;
     m_textValid = false;
     removeRange(start, end);

@@ -693,8 +693,16 @@ void Reader::finish()
 {
     flushLead();
     const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
-    if (!m_rtfClosed && m_stack.size() > 1)
-        m_endProps = m_stack[qMin<size_t>(1, m_stack.size() - 1)].props;
+    if (!m_rtfClosed && m_stack.size() > 1) {
+        m_endProps = m_stack[1].props;
+        qsizetype backslashes = 0;
+        while (backslashes < m_out.data.size()
+               && m_out.data[m_out.data.size() - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2)
+            m_out.endRepair = "*";   // a lone backslash: make it the harmless \*
+        m_out.endRepair += QByteArray(qsizetype(m_stack.size()) - 2, '}');
+    }
     if (m_out.units.empty() || m_out.units.back().ch != u'\r') {
         m_stack.resize(1);
         addUnit(u'\r', end, end, RtfUnit::Kept);

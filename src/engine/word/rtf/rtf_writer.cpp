@@ -196,6 +196,8 @@ QByteArray Writer::insertedBefore(int unit)
         return {};
     const CharFormat &anchor = m_c.formats[m_c.units[size_t(unit)].format];
     QByteArray out;
+    if (m_c.units[size_t(unit)].start == quint32(m_c.data.size()))
+        out = m_c.endRepair;
     for (const InsertedRun &r : it->second)
         out += group(formatWords(difference(anchor, r.format), m_tables), escapeRtfText(r.text),
                      needsUnicode(r.text));

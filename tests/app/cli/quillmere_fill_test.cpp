@@ -1,0 +1,231 @@
+// quillmere-fill run as a program: tags, build with --set, --values and
+// --csv, preview, and the exit status and message of every kind of error.
+
+#include "fixtures/docx_builder.h"
+#include "support/temp_settings.h"
+
+#include "engine/word/word_application.h"
+#include "engine/word/word_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+class QuillmereFill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString styles = fixtures::stylesXml(
+            R"(<w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/><w:sz w:val="22"/>)");
+        ASSERT_TRUE(fixtures::writeDocx(m_template, fixtures::para(QStringLiteral(
+                                            "{{Company}} and {{Name}} at {{Company}}.")),
+                                        styles));
+        m_templateBytes = bytes(m_template);
+    }
+
+    void TearDown() override { EXPECT_EQ(bytes(m_template), m_templateBytes); }
+
+    Outcome run(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(QStringLiteral(QM_BINARY_DIR "/bin/quillmere-fill"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    static QByteArray bytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void write(const QString &file, const QByteArray &data)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    static QString textOf(const QString &file)
+    {
+        WordApplication app;
+        return app.Documents().Open(file).Range().Text();
+    }
+
+    TempSettings m_settings;
+    QTemporaryDir m_dir;
+    QString m_template = m_dir.filePath(QStringLiteral("letter.docx"));
+    QByteArray m_templateBytes;
+};
+
+TEST_F(QuillmereFill, TagsListsEveryOccurrenceAsJson)
+{
+    const Outcome r = run({QStringLiteral("tags"), m_template, QStringLiteral("--json")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        R"({"label": "{{Company}}", "name": "Company", "occurrence": 1, "font": "Calibri", )"
+        R"("size": 11, "bold": false, "italic": false, "underline": false, "strike": false, )"
+        R"("color": "#000000", "highlight": "#FFFFFF"})")))
+        << r.out.toStdString();
+    const QJsonArray tags = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QStringList seen;
+    for (const QJsonValue &t : tags)
+        seen << t[QStringLiteral("name")].toString()
+                    + QString::number(t[QStringLiteral("occurrence")].toInt());
+    EXPECT_EQ(seen, QStringList({"Company1", "Name1", "Company2"}));
+
+    const Outcome plain = run({QStringLiteral("tags"), m_template});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.out.count(u'\n'), 3);
+}
+
+TEST_F(QuillmereFill, BuildAppliesValuesInArgumentOrderLaterOnesWinning)
+{
+    write(path(QStringLiteral("v.json")),
+          R"({"company": "First", "Name": "Ann", "COMPANY": "Acme \"Ltd\"\nLine"})");
+    const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                       path(QStringLiteral("out.docx")), QStringLiteral("--set"),
+                       QStringLiteral("Name=Early"), QStringLiteral("--values"),
+                       path(QStringLiteral("v.json")), QStringLiteral("--set"),
+                       QStringLiteral("name=Bob=B")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))),
+              "Acme \"Ltd\"\vLine and Bob=B at Acme \"Ltd\"\vLine.\r");
+
+    const Outcome rtf = run({QStringLiteral("build"), m_template, QStringLiteral("--merge"),
+                         QStringLiteral("-o"), path(QStringLiteral("out.rtf")),
+                         QStringLiteral("--set"), QStringLiteral("Company=X")});
+    ASSERT_EQ(rtf.status, 0);
+    EXPECT_TRUE(bytes(path(QStringLiteral("out.rtf"))).startsWith("{\\rtf"));
+    EXPECT_EQ(textOf(path(QStringLiteral("out.rtf"))), "X and  at X.\r");
+    EXPECT_EQ(rtf.err.trimmed(), "quillmere-fill: warning: no value for Name");
+}
+
+TEST_F(QuillmereFill, BuildTakesAProfilesValues)
+{
+    const QString db = path(QStringLiteral("profiles.db"));   // made with the sample profile
+    const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                           path(QStringLiteral("out.docx")), QStringLiteral("--set"),
+                           QStringLiteral("Company=Early"), QStringLiteral("--profile"),
+                           QStringLiteral("sample"), QStringLiteral("--db"), db,
+                           QStringLiteral("--set"), QStringLiteral("Name=Late")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))),
+              "Northwind Supplies Ltd and Late at Northwind Supplies Ltd.\r");
+
+    const Outcome missing = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                                 path(QStringLiteral("out2.docx")), QStringLiteral("--profile"),
+                                 QStringLiteral("Nobody"), QStringLiteral("--db"), db});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Nobody")));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out2.docx"))));
+}
+
+TEST_F(QuillmereFill, CsvMakesOneDocumentPerRow)
+{
+    write(path(QStringLiteral("data.csv")),
+          "Company,Name\r\n"
+          "\"Smith, Jones\",\"A \"\"quoted\"\"\nname\"\r\n"
+          "../../evil,x\n"
+          ",nobody\n");
+    const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("--csv"),
+                       path(QStringLiteral("data.csv")), QStringLiteral("--out-dir"),
+                       path(QStringLiteral("out")), QStringLiteral("--name-column"),
+                       QStringLiteral("Company")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QDir out(path(QStringLiteral("out")));
+    EXPECT_EQ(out.entryList(QDir::Files, QDir::Name),
+              QStringList({"3.docx", "Smith, Jones.docx", "evil.docx"}));
+    EXPECT_EQ(textOf(out.filePath(QStringLiteral("Smith, Jones.docx"))),
+              "Smith, Jones and A \"quoted\"\vname at Smith, Jones.\r");
+    EXPECT_EQ(textOf(out.filePath(QStringLiteral("3.docx"))), " and nobody at .\r");
+}
+
+TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
+{
+    write(path(QStringLiteral("bad.json")), R"({"A": "1",})");
+    write(path(QStringLiteral("notes.docx")), "plain text");
+    const QString out = path(QStringLiteral("out.docx"));
+    struct Case {
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{}, 1, QStringLiteral("Usage:")},
+        {{QStringLiteral("frobnicate")}, 1, QStringLiteral("unknown command")},
+        {{QStringLiteral("build"), m_template}, 1, QStringLiteral("-o OUT")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("-o"), path(QStringLiteral("o.txt"))},
+         1, QStringLiteral(".docx or .rtf or .pdf")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--set"), QStringLiteral("=v"),
+          QStringLiteral("-o"), out},
+         1, QStringLiteral("NAME=VALUE")},
+        {{QStringLiteral("build"), path(QStringLiteral("missing.docx")), QStringLiteral("-o"), out},
+         2, path(QStringLiteral("missing.docx"))},
+        {{QStringLiteral("tags"), path(QStringLiteral("notes.docx"))}, 2,
+         QStringLiteral("not a .docx, .rtf or .doc")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--values"),
+          path(QStringLiteral("bad.json")), QStringLiteral("-o"), out},
+         2, path(QStringLiteral("bad.json"))},
+        {{QStringLiteral("build"), m_template, QStringLiteral("-o"),
+          path(QStringLiteral("no/such/dir/out.docx"))},
+         2, path(QStringLiteral("no/such/dir/out.docx"))},
+        {{QStringLiteral("build"), m_template, QStringLiteral("-o"), m_template}, 2,
+         QStringLiteral("template")},
+        {{QStringLiteral("preview"), m_template, QStringLiteral("-o"), out}, 1,
+         QStringLiteral(".rtf")},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(c.args);
+        const std::string args = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << args << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << args << "\n" << r.err.toStdString();
+        // Warnings may come first; the error is one line of its own.
+        if (c.status == 2)
+            EXPECT_TRUE(r.err.trimmed().split(u'\n').last().contains(c.message)) << args;
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(out)) << args;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"bad.json", "letter.docx", "notes.docx"}));
+}
+
+TEST_F(QuillmereFill, BuildWritesPdfThroughLibreOffice)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                           path(QStringLiteral("out.pdf")), QStringLiteral("--set"),
+                           QStringLiteral("Name=N")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(bytes(path(QStringLiteral("out.pdf"))).startsWith("%PDF"));
+}
+
+TEST_F(QuillmereFill, PreviewWritesTheRtfCopy)
+{
+    const Outcome r = run({QStringLiteral("preview"), m_template, QStringLiteral("-o"),
+                       path(QStringLiteral("p.rtf"))});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("p.rtf"))), "{{Company}} and {{Name}} at {{Company}}.\r");
+}
+
+} // namespace

@@ -121,6 +121,7 @@ TEST_F(LibreOfficeConverter, TimeLimitKillsEveryProcessOfTheConversion)
     writeDocx(longDocument, 20000);
     const QString tmp = m_dir.filePath("tmp");
     QDir().mkpath(tmp);
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray oldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp.toUtf8());
     try {
@@ -130,7 +131,10 @@ TEST_F(LibreOfficeConverter, TimeLimitKillsEveryProcessOfTheConversion)
         EXPECT_TRUE(e.message().contains(longDocument)) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("did not finish")) << e.message().toStdString();
     }
-    qputenv("TMPDIR", oldTmp);
+    if (hadTmp)
+        qputenv("TMPDIR", oldTmp);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_EQ(processesMentioning(tmp), 0);
     EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

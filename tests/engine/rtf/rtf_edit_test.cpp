@@ -120,6 +120,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"a V b\r"_qs},
         {"control word right before the tag", "\\fs24\\{\\{A\\}\\}5\\par}", u"{{A}}"_qs,
          u"V5\r"_qs},
+        {"broken hex escape right before the tag", "\\'a\\{\\{A\\}\\}5\\par}", u"{{A}}"_qs,
+         u"V5\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
     };

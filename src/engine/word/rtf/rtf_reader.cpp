@@ -208,7 +208,7 @@ RtfContent Reader::run()
         RtfToken t = m_tok.next();
         if (t.kind == RtfToken::End)
             break;
-        if (t.kind == RtfToken::Word && t.openEnded)
+        if (t.openEnded)
             m_out.openEnds.push_back(quint32(t.end));
         switch (t.kind) {
         case RtfToken::GroupOpen:

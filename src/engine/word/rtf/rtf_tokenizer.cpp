@@ -63,6 +63,7 @@ RtfToken RtfTokenizer::next()
             p += 1 + (hi >= 0 ? 1 : 0);
             t.kind = RtfToken::Symbol;
             t.symbol = 0;
+            t.openEnded = true;
             t.end = m_pos = p;
             return t;
         }

@@ -16,8 +16,9 @@ struct RtfToken {
     int param = 0;
     bool hasParam = false;
     char symbol = 0;          // control symbol, or the text byte
-    bool openEnded = false;   // a control word not ended by a consumed space: a
-                              // letter, digit, '-' or space written next would change it
+    bool openEnded = false;   // a control word not ended by a consumed space, or a
+                              // broken \' escape: a letter, digit, '-' or space
+                              // written next would change it
 
     bool is(const char *word) const { return kind == Word && name == QByteArrayView(word); }
 };

@@ -211,8 +211,11 @@ void Writer::copyPlain(qsizetype from, qsizetype to)
     const char c = m_c.data[from];
     const bool extends = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
         || c == ' ' || c == '-';
-    if (m_openEnded && extends)
-        m_out += ' ';   // keeps the control word before a removed stretch as it was
+    if (m_openEnded && extends) {
+        // Keeps the control word or broken escape before a removed stretch as it was.
+        const QByteArrayView tail = QByteArrayView(m_out).last(qMin<qsizetype>(3, m_out.size()));
+        m_out += tail.contains("\\'") ? "{}" : " ";
+    }
     m_out.append(m_c.data.constData() + from, to - from);
     m_openEnded = std::binary_search(m_c.openEnds.begin(), m_c.openEnds.end(), quint32(to));
 }

@@ -9,6 +9,7 @@
 #include "settings/qm_options.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 TWordReport::TWordReport()
     : FWordApplication(std::make_unique<WordApplication>())
@@ -82,6 +83,12 @@ bool TWordReport::FindLabels(TLabelsList &Labels)
     const auto next = [&](const QString &bracket, qsizetype from) {
         return bracket.isEmpty() ? qsizetype(-1) : work.indexOf(bracket, from);
     };
+    // FindPosition of the list as it grows, kept as counts so that discovery
+    // stays linear in the number of tags.
+    QHash<QString, int> position;
+    for (const TWordLabel *tag : Labels)
+        ++position[tag->LabelName()];
+
     qsizetype s = next(left, 0);
     qsizetype e = next(right, 0);
     while (s >= 0 && e >= 0 && s < e) {
@@ -105,7 +112,7 @@ bool TWordReport::FindLabels(TLabelsList &Labels)
             const quint32 color = font.Color();
             f.SetColor(color >= kAutoColor ? 0 : color);
             tag->SetBackgroundColor(ColorIndexToColor(found.HighlightColorIndex()));
-            tag->SetInTextPosition(Labels.FindPosition(label));
+            tag->SetInTextPosition(++position[label]);
             Labels.Add(tag.release());
         }
         s = next(left, s + 1);

@@ -294,6 +294,7 @@ TEST_F(DocxPackageTest, CorpusDocumentsOpenAndSaveUnchanged)
     const QStringList files = corpus.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         GTEST_SKIP() << "no corpus at " << corpus.path().toStdString();
+    QStringList saved;
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
         const QString source = corpus.filePath(name);
@@ -303,15 +304,43 @@ TEST_F(DocxPackageTest, CorpusDocumentsOpenAndSaveUnchanged)
             EXPECT_TRUE(text.endsWith(u'\r'));
             for (int pos = 0; pos < doc->length(); pos += 97)
                 doc->formatAt(pos);
-            const QString out = file(QStringLiteral("corpus.docx"));
+            const QString out = file(QStringLiteral("unchanged-") + name);
             doc->save(out);
+            saved << out;
             expectOtherEntriesUnchanged(source, out);
             EXPECT_EQ(DocxDocument::open(out)->text(), text);
             doc->saveAsRtf(file(QStringLiteral("corpus.rtf")));
+
+            // Edits on real structure keep text and XML in step.
+            FormatChange format;
+            format.bold = true;
+            format.halfPoints = 19;
+            for (int i = 0, at = doc->find(QStringLiteral("e"), 0, doc->length()); i < 40 && at >= 0;
+                 ++i, at = doc->find(QStringLiteral("e"), 0, doc->length())) {
+                doc->setFormat(at, at + 1, format);
+                doc->replace(at, at + 1, QStringLiteral("E\n"));
+            }
+            expectConsistent(*doc);
+            const QString edited = file(QStringLiteral("edited-") + name);
+            doc->save(edited);
+            saved << edited;
+            EXPECT_EQ(DocxDocument::open(edited)->text(), doc->text());
         } catch (const QmError &e) {
             ADD_FAILURE() << e.message().toStdString();
         }
     }
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import docx")}) != 0)
+        return;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import sys, docx\n"
+                                            "for path in sys.argv[1:]:\n"
+                                            "    d = docx.Document(path)\n"
+                                            "    [p.text for p in d.paragraphs]\n")}
+                     + saved);
+    ASSERT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 
 } // namespace

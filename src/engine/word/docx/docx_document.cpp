@@ -152,7 +152,7 @@ std::unique_ptr<DocxDocument> DocxDocument::createBlank()
 
 QString DocxDocument::path() const
 {
-    return package_->path() == QLatin1String("Document") ? QString() : package_->path();
+    return package_->path();
 }
 
 void DocxDocument::build()

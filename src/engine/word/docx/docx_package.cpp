@@ -192,7 +192,7 @@ std::shared_ptr<const DocxPackage> DocxPackage::blank()
             return true;
         },
         error);
-    return fromBytes(bytes, QStringLiteral("Document"));
+    return fromBytes(bytes, QString());
 }
 
 void DocxPackage::checkSizes() const

@@ -173,7 +173,14 @@ TEST_F(DocxPackageTest, RefusesBadInputNamingTheFileAndReason)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
         }
     }
-    EXPECT_THROW(DocxDocument::open(file(QStringLiteral("missing.docx"))), QmError);
+    for (const QString &path : {file(QStringLiteral("missing.docx")), dir_.path()}) {
+        try {
+            DocxDocument::open(path);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const QmError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open \"%1\": ").arg(path)));
+        }
+    }
 }
 
 TEST_F(DocxPackageTest, SaveRewritesOnlyTheDocumentPartAndLeavesTheTemplateAlone)

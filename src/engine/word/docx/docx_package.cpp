@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <functional>
 #include <zip.h>
@@ -129,6 +130,8 @@ void DocxPackage::fail(const QString &reason) const
 std::shared_ptr<const DocxPackage> DocxPackage::load(const QString &path)
 {
     QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw QmError(QStringLiteral("Cannot open \"%1\": it is a folder, not a document.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(path, file.errorString()));
     const qint64 size = file.size();
@@ -198,6 +201,8 @@ std::shared_ptr<const DocxPackage> DocxPackage::blank()
 void DocxPackage::checkSizes() const
 {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    if (count > kMaxEntries)
+        fail(QStringLiteral("the package has too many entries to open safely"));
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;

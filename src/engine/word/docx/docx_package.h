@@ -19,6 +19,7 @@ public:
     static constexpr qint64 kMaxTotalSize = 1ll << 30;
     static constexpr qint64 kMaxRatio = 500;           // uncompressed : compressed
     static constexpr qint64 kRatioCheckedFrom = 4ll << 20;
+    static constexpr qint64 kMaxEntries = 65536;
 
     // Reads and checks the file; throws QmError naming it and the reason.
     static std::shared_ptr<const DocxPackage> load(const QString &path);

@@ -63,10 +63,12 @@ void DocxStyles::load(const QByteArray &stylesXml, const QByteArray &themeXml)
             const QString ea = str(findLocal(fonts, "ea").attribute("typeface").value());
             const QString cs = str(findLocal(fonts, "cs").attribute("typeface").value());
             const QString k = QString::fromLatin1(kind);
-            themeFonts_.insert(k + QLatin1String("Ascii"), latin);
-            themeFonts_.insert(k + QLatin1String("HAnsi"), latin);
-            themeFonts_.insert(k + QLatin1String("EastAsia"), ea);
-            themeFonts_.insert(k + QLatin1String("Bidi"), cs);
+            const std::pair<const char *, QString> typefaces[] = {
+                {"Ascii", latin}, {"HAnsi", latin}, {"EastAsia", ea}, {"Bidi", cs}};
+            for (const auto &[slot, typeface] : typefaces) {
+                if (!typeface.isEmpty())
+                    themeFonts_.insert(k + QLatin1String(slot), typeface);
+            }
         }
     }
     if (stylesXml.isEmpty() || !docx::parse(styles_, stylesXml).isEmpty())

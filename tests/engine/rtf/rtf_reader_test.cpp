@@ -31,6 +31,8 @@ TEST(RtfReader, TextAndPositions)
          "{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\header H\\par}{\\*\\unknown U}"
          "A{\\footnote F}{\\*\\bkmkstart b}B{\\listtext 1.\\tab}{\\*\\generator G;}C\\par}",
          u"ABC\r"_qs},
+        {"control words of skipped destinations give no text",
+         "{\\rtf1 {\\upr{A}x\\cell\\tab}{\\*\\x \\cell\\row\\par}y\\par}", u"y\r"_qs},
         {"field result but not instruction",
          "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}\\par}", u"link\r"_qs},
         {"unicode escapes skip their fallback",

@@ -1,6 +1,5 @@
 #include "engine/word/rtf/rtf_edits.h"
 
-#include <algorithm>
 
 CharFormat applyChange(CharFormat base, const FormatChange &c)
 {
@@ -107,7 +106,8 @@ int RtfEdits::Fenwick::slotOf(int pos) const
     return index;   // 0-based slot
 }
 
-RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content) : m_content(std::move(content))
+RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content)
+    : m_content(std::move(content)), m_index(m_content->text)
 {
     const size_t n = m_content->units.size();
     std::vector<int> weights(2 * n, 0);
@@ -160,26 +160,7 @@ const FormatChange *RtfEdits::changeOf(int unit) const
 
 QString RtfEdits::text() const
 {
-    if (!m_edited)
-        return m_content->text;
-    if (m_textValid)
-        return m_text;
-    QString out;
-    out.reserve(length());
-    const QString &original = m_content->text;
-    auto ins = m_inserted.begin();
-    for (int u = 0; u < int(original.size()); ++u) {
-        if (ins != m_inserted.end() && ins->first == u) {
-            for (const InsertedRun &r : ins->second)
-                out += r.text;
-            ++ins;
-        }
-        if (!m_deleted[size_t(u)])
-            out += original[u];
-    }
-    m_text = out;
-    m_textValid = true;
-    return out;
+    return m_edited ? m_index.text() : m_content->text;
 }
 
 CharFormat RtfEdits::formatAt(int pos) const
@@ -237,6 +218,7 @@ void RtfEdits::removeRange(int start, int end)
 {
     int count = end - start;
     int pos = start;
+    int removed = 0;   // characters removed at `pos` here but not yet from the index
     while (count > 0) {
         const Spot spot = locate(pos);
         if (spot.unit < 0)
@@ -252,16 +234,21 @@ void RtfEdits::removeRange(int start, int end)
                 m_inserted.erase(spot.unit);
             m_weights.add(2 * spot.unit, -take);
             count -= take;
+            removed += take;
             continue;
         }
         if (m_content->units[size_t(spot.unit)].has(RtfUnit::Kept)) {
+            m_index.replace(pos, pos + removed, QString());
+            removed = 0;
             ++pos;   // cell and row ends and the final mark stay
         } else {
             m_deleted[size_t(spot.unit)] = true;
             m_weights.add(2 * spot.unit + 1, -1);
+            ++removed;
         }
         --count;
     }
+    m_index.replace(pos, pos + removed, QString());
 }
 
 void RtfEdits::replace(int start, int end, const QString &value)
@@ -280,73 +267,20 @@ void RtfEdits::replace(int start, int end, const QString &value)
         anchor.offset = insertedLength(anchor.unit);
     }
     m_edited = true;
-    m_textValid = false;
     removeRange(start, end);
     if (value.isEmpty())
         return;
     std::vector<InsertedRun> &runs = m_inserted[anchor.unit];
     const int offset = anchor.inserted ? anchor.offset : insertedLength(anchor.unit);
+    const int pos = m_weights.prefix(2 * anchor.unit) + offset;
+    m_index.replace(pos, pos, value);
     const size_t at = splitAt(runs, offset);
     runs.insert(runs.begin() + qsizetype(at), InsertedRun{value, format});
     mergeRuns(runs);
     m_weights.add(2 * anchor.unit, int(value.size()));
 }
 
-const RtfEdits::Occurrences &RtfEdits::occurrences(const QString &needle) const
-{
-    auto it = m_needles.find(needle);
-    if (it != m_needles.end())
-        return *it;
-    Occurrences occ;
-    const QStringView text(m_content->text);
-    for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1))
-        occ.starts.push_back(int(at));
-    occ.next.resize(occ.starts.size() + 1);
-    for (size_t i = 0; i < occ.next.size(); ++i)
-        occ.next[i] = int(i);
-    return *m_needles.insert(needle, std::move(occ));
-}
-
 int RtfEdits::find(const QString &needle, int from, int to) const
 {
-    from = qMax(0, from);
-    to = qMin(to, length());
-    if (needle.isEmpty() || needle.contains(QChar(0x07)) || to - from < needle.size())
-        return -1;
-    const Spot spot = locate(from);
-    if (spot.unit < 0)
-        return -1;
-    auto &occ = const_cast<Occurrences &>(occurrences(needle));
-    const int n = int(needle.size());
-    // Skip links: next[i] leads to a start not yet known to be dead.
-    auto alive = [&occ](int i) {
-        int root = i;
-        while (occ.next[size_t(root)] != root)
-            root = occ.next[size_t(root)];
-        while (occ.next[size_t(i)] != root) {
-            const int up = occ.next[size_t(i)];
-            occ.next[size_t(i)] = root;
-            i = up;
-        }
-        return root;
-    };
-    const int count = int(occ.starts.size());
-    int i = int(std::lower_bound(occ.starts.begin(), occ.starts.end(), spot.unit)
-                - occ.starts.begin());
-    for (i = alive(i); i < count; i = alive(i + 1)) {
-        const int p = occ.starts[size_t(i)];
-        bool dead = false;
-        for (int u = p; u < p + n && !dead; ++u)
-            dead = m_deleted[size_t(u)];
-        if (dead) {
-            occ.next[size_t(i)] = i + 1;   // deleted text never returns
-            continue;
-        }
-        auto ins = m_inserted.upper_bound(p);
-        if (ins != m_inserted.end() && ins->first < p + n)
-            continue;   // text was inserted inside this occurrence
-        const int pos = m_weights.prefix(2 * p + 1);
-        return pos + n <= to ? pos : -1;
-    }
-    return -1;
+    return m_index.find(needle, from, to);
 }

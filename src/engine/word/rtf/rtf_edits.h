@@ -1,13 +1,15 @@
 #pragma once
 // The edits made to an RTF document's main story, kept against the text it
 // had when it was read: deleted characters, format changes on original text,
-// and inserted runs anchored before an original character. Positions, text
-// and search are answered in time logarithmic (search: amortised) in the
-// document's size, so filling costs time linear in the document plus the
-// number of replacements.
+// and inserted runs anchored before an original character, which is what
+// writing the file back needs. The text and search are those of the shared
+// StoryIndex, kept in step. Every operation costs time logarithmic
+// (search: amortised) in the document's size, so filling stays linear in the
+// document plus the number of replacements.
 
 #include "engine/word/char_format.h"
 #include "engine/word/rtf/rtf_content.h"
+#include "engine/word/story_index.h"
 
 #include <QHash>
 #include <map>
@@ -62,15 +64,9 @@ private:
         std::vector<int> m_tree;      // 1-based
         int m_topBit = 1;
     };
-    struct Occurrences {
-        std::vector<int> starts;      // original starts, ascending
-        std::vector<int> next;        // skip links over dead starts
-    };
-
     Spot locate(int pos) const;
     int insertedLength(int unit) const;
     void removeRange(int start, int end);
-    const Occurrences &occurrences(const QString &needle) const;
     CharFormat baseFormat(int unit) const;
 
     std::shared_ptr<const RtfContent> m_content;
@@ -80,9 +76,7 @@ private:
     std::vector<FormatChange> m_changes;
     std::map<int, std::vector<InsertedRun>> m_inserted;
     bool m_edited = false;
-    mutable QHash<QString, Occurrences> m_needles;
-    mutable QString m_text;
-    mutable bool m_textValid = false;
+    StoryIndex m_index;
 };
 
 // `base` with the properties that `change` sets.

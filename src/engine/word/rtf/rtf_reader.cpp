@@ -428,8 +428,10 @@ void Reader::word(const RtfToken &t)
             setProp(t);
         }
         return;
-    default:
+    case Dest::Main:
         break;
+    default:
+        return;
     }
 
     // Main story.

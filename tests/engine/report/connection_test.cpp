@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,12 +53,20 @@ TEST_F(Connection, OpenNamesTheFileAndTheReason)
     text.write("just some text");
     text.close();
     QFile(path(QStringLiteral("empty.rtf"))).open(QIODevice::WriteOnly);
+    // An encrypted package is a compound file with an EncryptedPackage stream.
+    QFile locked(path(QStringLiteral("locked.docx")));
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    const QString stream = QStringLiteral("EncryptedPackage");
+    locked.write(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2);
+    locked.close();
 
     const QList<std::pair<QString, QString>> cases = {
         {path(QStringLiteral("missing.docx")), QStringLiteral("does not exist")},
         {path(QStringLiteral("notes.docx")), QStringLiteral("not a .docx, .rtf or .doc")},
         {path(QStringLiteral("empty.rtf")), QStringLiteral("empty")},
         {m_dir.path(), QStringLiteral("folder")},
+        {path(QStringLiteral("locked.docx")), QStringLiteral("password")},
     };
     for (const auto &[file, reason] : cases) {
         TWordReport report;
@@ -68,6 +78,33 @@ TEST_F(Connection, OpenNamesTheFileAndTheReason)
             EXPECT_TRUE(e.message().contains(reason)) << e.what();
         }
     }
+}
+
+TEST_F(Connection, BinaryDocTemplatesAreConvertedButHandedOverAsThemselves)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // LibreOffice makes the .doc from an RTF file written by code.
+    const QString rtf = writeRtfTemplate(path(QStringLiteral("letter.rtf")),
+                                         QStringLiteral("Dear {{Name}}, {{Name}}."));
+    QProcess soffice;
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("lo")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("doc"), QStringLiteral("--outdir"), m_dir.path(), rtf});
+    ASSERT_TRUE(soffice.waitForFinished(120000));
+    const QString doc = path(QStringLiteral("letter.doc"));
+    ASSERT_TRUE(QFile::exists(doc));
+    const QByteArray before = readBytes(doc);
+
+    TWordReport report;
+    report.Open(doc, true);
+    TLabelsList labels;
+    ASSERT_TRUE(report.FindLabels(labels));
+    EXPECT_EQ(labels.Count(), 2);
+    report.SetVisible(true);
+    EXPECT_EQ(m_opened, QStringList({QFileInfo(doc).absoluteFilePath()}));
+    EXPECT_EQ(readBytes(doc), before);
 }
 
 TEST_F(Connection, AfterAFailedOpenTheLoadingJobGoesOnWithAnEmptyDocument)

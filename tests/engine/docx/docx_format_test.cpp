@@ -95,6 +95,59 @@ TEST_F(DocxFormat, ResolvesTheStyleHierarchy)
     }
 }
 
+TEST_F(DocxFormat, TableStyleAndItsConditionalFormatsApply)
+{
+    const QString styles = stylesXml(
+        R"(<w:sz w:val="22"/>)",
+        R"(<w:style w:type="table" w:default="1" w:styleId="TableNormal"><w:name w:val="Normal Table"/></w:style>)"
+        R"(<w:style w:type="table" w:styleId="Base"><w:basedOn w:val="TableNormal"/><w:rPr><w:color w:val="365F91"/></w:rPr>)"
+        R"(<w:tblStylePr w:type="firstCol"><w:rPr><w:i/></w:rPr></w:tblStylePr></w:style>)"
+        R"(<w:style w:type="table" w:styleId="Shading"><w:basedOn w:val="Base"/><w:tblPr><w:tblStyleRowBandSize w:val="1"/></w:tblPr>)"
+        R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr></w:tblStylePr>)"
+        R"(<w:tblStylePr w:type="band1Horz"><w:rPr><w:u w:val="single"/></w:rPr></w:tblStylePr>)"
+        R"(<w:tblStylePr w:type="nwCell"><w:rPr><w:strike/></w:rPr></w:tblStylePr></w:style>)");
+    auto table = [](const QString &look, const QString &firstCellRun) {
+        QString rows;
+        for (int r = 0; r < 3; ++r) {
+            rows += QStringLiteral("<w:tr>");
+            for (int c = 0; c < 3; ++c)
+                rows += QStringLiteral("<w:tc><w:p>%1</w:p></w:tc>")
+                            .arg(r == 0 && c == 2 ? firstCellRun : QStringLiteral("<w:r><w:t>x</w:t></w:r>"));
+            rows += QStringLiteral("</w:tr>");
+        }
+        return QStringLiteral(R"(<w:tbl><w:tblPr><w:tblStyle w:val="Shading"/>%1</w:tblPr>%2</w:tbl><w:p/>)").arg(look, rows);
+    };
+    const auto doc = openBody(table(QStringLiteral(R"(<w:tblLook w:val="04A0"/>)"),
+                                    QStringLiteral(R"(<w:r><w:rPr><w:b w:val="0"/></w:rPr><w:t>x</w:t></w:r>)")),
+                              styles);
+    auto at = [&](int r, int c) { return doc->formatAt(r * 10 + c * 3); };
+    // {bold, italic, underline, strike} per cell of the first two rows and the last.
+    const bool expected[3][3][4] = {
+        {{true, true, false, true}, {true, false, false, false}, {false, false, false, false}},
+        {{false, true, true, false}, {false, false, true, false}, {false, false, true, false}},
+        {{false, true, false, false}, {false, false, false, false}, {false, false, false, false}},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 cell %2").arg(r).arg(c).toStdString());
+            const CharFormat f = at(r, c);
+            EXPECT_EQ(f.color, 0x915F36u);
+            EXPECT_EQ(f.bold, expected[r][c][0]);
+            EXPECT_EQ(f.italic, expected[r][c][1]);
+            EXPECT_EQ(f.underline, expected[r][c][2]);
+            EXPECT_EQ(f.strike, expected[r][c][3]);
+        }
+    }
+
+    // Newer files say which conditional formats apply in attributes.
+    const auto off = openBody(table(QStringLiteral(R"(<w:tblLook w:val="04A0" w:firstRow="0" w:firstColumn="0" w:noHBand="1"/>)"),
+                                    QStringLiteral("<w:r><w:t>x</w:t></w:r>")),
+                              styles);
+    const CharFormat f = off->formatAt(0);
+    EXPECT_FALSE(f.bold || f.italic || f.underline || f.strike);
+    EXPECT_EQ(f.color, 0x915F36u);
+}
+
 TEST_F(DocxFormat, WithoutStylesUsesBuiltInDefaults)
 {
     const auto doc = openBody(fixtures::para(QStringLiteral("x")));

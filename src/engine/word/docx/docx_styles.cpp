@@ -3,6 +3,7 @@
 #include "engine/word/docx/docx_xml.h"
 
 #include <cstring>
+#include <vector>
 
 using docx::attr;
 using docx::str;
@@ -87,6 +88,8 @@ void DocxStyles::load(const QByteArray &stylesXml, const QByteArray &themeXml)
             defaultParagraphStyle_ = id;
         if (type == "character" && defaultCharacterStyle_.isEmpty())
             defaultCharacterStyle_ = id;
+        if (type == "table" && defaultTableStyle_.isEmpty())
+            defaultTableStyle_ = id;
     }
 }
 
@@ -151,6 +154,129 @@ const DocxStyles::Props &DocxStyles::style(const QString &id, int depth) const
     return *resolved_.insert(id, p);
 }
 
+DocxStyles::Props DocxStyles::conditional(const QString &id, const QString &type, int depth) const
+{
+    const pugi::xml_node node = byId_.value(id);
+    if (!node || depth > kMaxStyleDepth)
+        return {};
+    Props p;
+    for (pugi::xml_node c : node.children("w:tblStylePr")) {
+        if (attr(c, "w:type") == type)
+            p = parse(c.child("w:rPr"));
+    }
+    const QString base = attr(node.child("w:basedOn"), "w:val");
+    if (!base.isEmpty() && base != id)
+        p.inherit(conditional(base, type, depth + 1));
+    return p;
+}
+
+QString DocxStyles::tableProperty(const QString &id, const char *name, int depth) const
+{
+    const pugi::xml_node node = byId_.value(id);
+    if (!node || depth > kMaxStyleDepth)
+        return {};
+    if (const pugi::xml_node e = node.child("w:tblPr").child(name))
+        return attr(e, "w:val");
+    return tableProperty(attr(node.child("w:basedOn"), "w:val"), name, depth + 1);
+}
+
+namespace {
+
+// The rows of a table or the cells of a row, also inside content controls.
+std::vector<pugi::xml_node> members(pugi::xml_node parent, const char *name)
+{
+    std::vector<pugi::xml_node> out;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        if (!std::strcmp(c.name(), name))
+            out.push_back(c);
+        else if (!std::strcmp(c.name(), "w:sdt"))
+            for (pugi::xml_node inner : c.child("w:sdtContent").children(name))
+                out.push_back(inner);
+        else if (!std::strcmp(c.name(), "w:customXml"))
+            for (pugi::xml_node inner : c.children(name))
+                out.push_back(inner);
+    }
+    return out;
+}
+
+int indexOf(const std::vector<pugi::xml_node> &list, pugi::xml_node node)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == node)
+            return int(i);
+    }
+    return 0;
+}
+
+} // namespace
+
+DocxStyles::Props DocxStyles::tableLayer(pugi::xml_node paragraph) const
+{
+    const pugi::xml_node tc = docx::ancestor(paragraph, "w:tc");
+    const pugi::xml_node tr = docx::ancestor(tc, "w:tr");
+    const pugi::xml_node tbl = docx::ancestor(tr, "w:tbl");
+    if (!tbl)
+        return {};
+    const pugi::xml_node tblPr = tbl.child("w:tblPr");
+    QString id = attr(tblPr.child("w:tblStyle"), "w:val");
+    if (!byId_.contains(id))
+        id = defaultTableStyle_;
+    if (id.isEmpty())
+        return {};
+    Props layer = style(id);
+
+    // Which conditional formats the table turns on (w:val bits, or the
+    // attributes that newer files write beside it).
+    const pugi::xml_node look = tblPr.child("w:tblLook");
+    const uint bits = look ? attr(look, "w:val").toUInt(nullptr, 16) : 0x04A0;
+    auto flag = [&](const char *name, uint bit) {
+        const pugi::xml_attribute a = look.attribute(name);
+        if (!a)
+            return (bits & bit) != 0;
+        const QByteArray v(a.value());
+        return v == "1" || v == "true" || v == "on";
+    };
+    const bool firstRow = flag("w:firstRow", 0x0020);
+    const bool lastRow = flag("w:lastRow", 0x0040);
+    const bool firstColumn = flag("w:firstColumn", 0x0080);
+    const bool lastColumn = flag("w:lastColumn", 0x0100);
+    const bool noHBand = flag("w:noHBand", 0x0200);
+    const bool noVBand = flag("w:noVBand", 0x0400);
+
+    const auto rows = members(tbl, "w:tr");
+    const auto cells = members(tr, "w:tc");
+    const int r = indexOf(rows, tr);
+    const int c = indexOf(cells, tc);
+    const bool isFirstRow = firstRow && r == 0;
+    const bool isLastRow = lastRow && r == int(rows.size()) - 1;
+    const bool isFirstColumn = firstColumn && c == 0;
+    const bool isLastColumn = lastColumn && c == int(cells.size()) - 1;
+
+    QStringList types{QStringLiteral("wholeTable")};
+    if (!noVBand && !isFirstColumn && !isLastColumn) {
+        const int band = std::max(1, tableProperty(id, "w:tblStyleColBandSize").toInt());
+        types << (((c - (firstColumn ? 1 : 0)) / band) % 2 == 0 ? QStringLiteral("band1Vert") : QStringLiteral("band2Vert"));
+    }
+    if (!noHBand && !isFirstRow && !isLastRow) {
+        const int band = std::max(1, tableProperty(id, "w:tblStyleRowBandSize").toInt());
+        types << (((r - (firstRow ? 1 : 0)) / band) % 2 == 0 ? QStringLiteral("band1Horz") : QStringLiteral("band2Horz"));
+    }
+    if (isFirstColumn) types << QStringLiteral("firstCol");
+    if (isLastColumn) types << QStringLiteral("lastCol");
+    if (isFirstRow) types << QStringLiteral("firstRow");
+    if (isLastRow) types << QStringLiteral("lastRow");
+    if (isFirstRow && isLastColumn) types << QStringLiteral("neCell");
+    if (isFirstRow && isFirstColumn) types << QStringLiteral("nwCell");
+    if (isLastRow && isLastColumn) types << QStringLiteral("seCell");
+    if (isLastRow && isFirstColumn) types << QStringLiteral("swCell");
+    for (const QString &type : types) {
+        Props over = conditional(id, type);
+        over.inherit(layer);
+        layer = over;
+    }
+    return layer;
+}
+
 QString DocxStyles::paragraphStyleId(pugi::xml_node paragraph) const
 {
     const QString id = attr(paragraph.child("w:pPr").child("w:pStyle"), "w:val");
@@ -163,10 +289,12 @@ CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) cons
     const Props &paragraphStyle = style(paragraphStyleId(paragraph));
     const Props &characterStyle = style(
         byId_.contains(direct.characterStyle) ? direct.characterStyle : defaultCharacterStyle_);
+    const Props table = tableLayer(paragraph);
 
     Props merged = direct;
     merged.inherit(characterStyle);
     merged.inherit(paragraphStyle);
+    merged.inherit(table);
     merged.inherit(defaults_);
 
     // A toggle property set in a style flips what the levels below it gave;
@@ -174,8 +302,8 @@ CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) cons
     auto toggle = [&](std::optional<bool> Props::*field) -> bool {
         if ((direct.*field).has_value())
             return *(direct.*field);
-        return (defaults_.*field).value_or(false) ^ (paragraphStyle.*field).value_or(false)
-            ^ (characterStyle.*field).value_or(false);
+        return (defaults_.*field).value_or(false) ^ (table.*field).value_or(false)
+            ^ (paragraphStyle.*field).value_or(false) ^ (characterStyle.*field).value_or(false);
     };
 
     CharFormat f;
@@ -196,6 +324,7 @@ int DocxStyles::inheritedHighlight(pugi::xml_node rPr, pugi::xml_node paragraph)
     Props merged = style(byId_.contains(direct.characterStyle) ? direct.characterStyle
                                                                : defaultCharacterStyle_);
     merged.inherit(style(paragraphStyleId(paragraph)));
+    merged.inherit(tableLayer(paragraph));
     merged.inherit(defaults_);
     return merged.highlight.value_or(0);
 }

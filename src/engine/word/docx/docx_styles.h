@@ -1,7 +1,8 @@
 #pragma once
 // The style sheet of a .docx document: effective character format of a run
 // or paragraph mark (direct properties, character style, paragraph style,
-// document defaults, theme fonts, toggle properties) and paragraph alignment.
+// table style with its conditional formats, document defaults, theme fonts,
+// toggle properties) and paragraph alignment.
 
 #include "engine/word/char_format.h"
 
@@ -42,12 +43,18 @@ private:
 
     Props parse(pugi::xml_node rPr) const;
     const Props &style(const QString &id, int depth = 0) const;
+    // The w:tblStylePr of `type` along the style's basedOn chain.
+    Props conditional(const QString &id, const QString &type, int depth = 0) const;
+    QString tableProperty(const QString &id, const char *name, int depth = 0) const;
+    // What the table style gives text in the cell holding `paragraph`.
+    Props tableLayer(pugi::xml_node paragraph) const;
     QString paragraphStyleId(pugi::xml_node paragraph) const;
 
     pugi::xml_document styles_;
     QHash<QString, pugi::xml_node> byId_;
     QString defaultParagraphStyle_;
     QString defaultCharacterStyle_;
+    QString defaultTableStyle_;
     Props defaults_;
     QHash<QString, QString> themeFonts_;
     mutable QHash<QString, Props> resolved_;

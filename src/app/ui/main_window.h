@@ -3,8 +3,16 @@
 
 #include <QMainWindow>
 
+class QAction;
+
 class TfrmMDIMain final : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMDIMain(QWidget *parent = nullptr);
+
+private:
+    void createMenus();
+
+    QAction *actionClose;
+    QAction *actionAbout;
 };

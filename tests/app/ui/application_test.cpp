@@ -4,6 +4,7 @@
 #include "support/scripted_prompt.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ TEST(MainWindow, OpensWithCaptionAndClientSize)
     TfrmMDIMain window;
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmere"));
-    EXPECT_EQ(window.size(), QSize(927, 572));
+    EXPECT_EQ(window.centralWidget()->size().width(), 927);
+    EXPECT_EQ(window.size().height() - window.menuBar()->height(), 572);
 }
 
 TEST(CommandGuard, ShowsTheErrorAndGoesOn)

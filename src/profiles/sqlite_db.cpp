@@ -94,7 +94,9 @@ void TSQLiteDB::runStatements(const QString &sql, TSQLiteResult &result)
     const char *tail = text.constData();
     while (*tail) {
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare(db, tail, -1, &statement, &tail) != SQLITE_OK)
+        // The v2 form prepares again by itself when another connection has
+        // changed the schema, instead of failing the statement.
+        if (sqlite3_prepare_v2(db, tail, -1, &statement, &tail) != SQLITE_OK)
             throw ESQLiteError(sqliteMessage(db));
         if (!statement)
             continue; // only blanks or a comment were left
@@ -170,7 +172,7 @@ void TSQLiteDB::UpdateBLOB(const QString &sql, QIODevice &blobData)
         throw ESQLiteError(QStringLiteral("SQL must include a ? parameter\r\n") + sql);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    const int prepared = sqlite3_prepare(connection(), text.constData(), -1, &statement, nullptr);
+    const int prepared = sqlite3_prepare_v2(connection(), text.constData(), -1, &statement, nullptr);
     FinalizeGuard guard(statement);
     if (prepared != SQLITE_OK || !statement)
         throw ESQLiteError(QStringLiteral("Could not prepare SQL statement\r\n") + sql);

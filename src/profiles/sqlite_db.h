@@ -46,8 +46,9 @@ public:
     // Runs `sql` once with the whole of `blobData` bound to its "?" parameter.
     void UpdateBLOB(const QString &sql, QIODevice &blobData);
 
-    // The connection set-up run by the constructor (auto_vacuum, encoding,
-    // synchronous, temp store, ...); a failing pragma is skipped.
+    // The connection set-up (auto_vacuum, encoding, synchronous, temp
+    // store, ...); a failing pragma is skipped. The constructor runs this
+    // class's own; a derived class runs its override from its constructor.
     virtual void ApplyPragmas();
 
     // The open connection; throws when it was closed.

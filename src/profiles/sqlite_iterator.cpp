@@ -31,7 +31,7 @@ void TSQLiteIterator::Prepare(TSQLiteDB *db, const QString &sql)
     sqlite3 *connection = db->connection();
     SetOwner(db);
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare(connection, text.constData(), -1, &m_statement, nullptr);
+    const int rc = sqlite3_prepare_v2(connection, text.constData(), -1, &m_statement, nullptr);
     if (rc == SQLITE_MISUSE) {
         Clear();
         throw ESQLiteError(QStringLiteral("library used incorrectly"));

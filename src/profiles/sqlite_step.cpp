@@ -13,9 +13,12 @@ void throwStepError(sqlite3 *db, sqlite3_stmt *statement, int result)
 {
     sqlite3_reset(statement);
     const QString message = sqliteMessage(db);
-    if (result == SQLITE_ERROR)
-        throw ESQLiteError(message);
-    if (result == SQLITE_MISUSE)
+    switch (result & 0xFF) {
+    case SQLITE_BUSY:
+        throw ESQLiteError(QStringLiteral("unknown: ") + message);
+    case SQLITE_MISUSE:
         throw ESQLiteError(QStringLiteral("misuse: ") + message);
-    throw ESQLiteError(QStringLiteral("unknown: ") + message);
+    default:
+        throw ESQLiteError(message);
+    }
 }

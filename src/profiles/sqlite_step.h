@@ -10,8 +10,9 @@ struct sqlite3_stmt;
 // The connection's current error message.
 QString sqliteMessage(sqlite3 *db);
 
-// Throws the error of a failed step: the message for an error, "misuse: " +
-// message for a misuse, "unknown: " + message otherwise (a busy database).
-// The statement is reset first, so that the message is the failing
-// statement's own (a function's error, a constraint) and not a generic one.
+// Throws the error of a failed step: "unknown: " + message for a busy
+// database, "misuse: " + message for a misuse, the message alone for every
+// other failure (a function's error, a constraint, a read-only file). The
+// statement is reset first, so that the message is the failing statement's
+// own and not a generic one.
 [[noreturn]] void throwStepError(sqlite3 *db, sqlite3_stmt *statement, int result);

@@ -217,6 +217,24 @@ TEST(SQLiteDBFile, LockedDatabaseGivesBusyErrorAndLosesNothing)
     EXPECT_EQ(r->GetAsString(0, 0), QStringLiteral("kept"));
 }
 
+TEST(SQLiteDBFile, SchemaChangedByAnotherProgramIsNoError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shared.db"));
+    TSQLiteDB db(path, true);
+    db.Execute(QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES (1);"));
+    auto cursor = db.Iterator(QStringLiteral("SELECT a FROM t;"));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE u (b);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT a FROM t;"))->RowCount(), 1);
+    ASSERT_TRUE(cursor->Next());
+    EXPECT_EQ(cursor->GetAsInt(0, 0), 1);
+}
+
 TEST(SQLiteDBFile, ReadOnlyFileRefusesWritesAndLosesNothing)
 {
     OpenTemporaryDir dir;

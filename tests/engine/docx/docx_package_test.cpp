@@ -205,6 +205,27 @@ TEST_F(DocxPackageTest, SaveRewritesOnlyTheDocumentPartAndLeavesTheTemplateAlone
     EXPECT_EQ(copy->text(), QStringLiteral("Bye Ann\r"));
 }
 
+TEST_F(DocxPackageTest, DocumentPartInUtf16IsWrittenBackAsUtf8)
+{
+    const QString path = validDocx(QStringLiteral("utf16.docx"));
+    zip_t *za = zip_open(path.toUtf8().constData(), 0, nullptr);
+    ASSERT_TRUE(za);
+    const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16" standalone="yes"?>)"
+                                       R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                                       R"(<w:body><w:p><w:r><w:t>Grüße {{X}}</w:t></w:r></w:p></w:body></w:document>)");
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2);
+    zip_source_t *src = zip_source_buffer(za, utf16.constData(), zip_uint64_t(utf16.size()), 0);
+    ASSERT_GE(zip_file_add(za, "word/document.xml", src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(za), 0);
+    const auto doc = DocxDocument::open(path);
+    EXPECT_EQ(doc->text(), QString::fromUtf8("Grüße {{X}}\r"));
+    const QString out = file(QStringLiteral("utf8.docx"));
+    doc->save(out);
+    EXPECT_TRUE(doc->documentXml().startsWith(R"(<?xml version="1.0" encoding="UTF-8")"));
+    EXPECT_EQ(DocxDocument::open(out)->text(), doc->text());
+}
+
 TEST_F(DocxPackageTest, FailedWriteLeavesNoFile)
 {
     const auto doc = DocxDocument::open(validDocx(QStringLiteral("t.docx")));

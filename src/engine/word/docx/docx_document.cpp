@@ -116,6 +116,11 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package,
     if (!error.isEmpty())
         throw QmError(QStringLiteral("Cannot open \"%1\": word/document.xml is not well-formed XML (%2).")
                           .arg(package_->path(), error));
+    // The part is written back as UTF-8 whatever it was read in.
+    if (pugi::xml_attribute encoding = xml_.first_child().attribute("encoding")) {
+        if (QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding = "UTF-8";
+    }
     pugi::xml_node root = xml_.document_element();
     if (!isElement(root, "w:document")) {
         throw QmError(QStringLiteral("Cannot open \"%1\": word/document.xml is not a WordprocessingML document with the usual \"w\" prefix.")

@@ -182,6 +182,42 @@ TEST(RtfFiles, LibreOfficeOpensTheFilledFiles)
     }
 }
 
+// RTF that LibreOffice writes from Word-made .docx files (tables, styles,
+// hyperlinks, pictures, headers), converted here from the shared corpus.
+TEST(RtfFiles, LibreOfficeRtfOfWordDocumentsReadsAndEditsSoundly)
+{
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_qs);
+    const QString docx = QStringLiteral(QM_SOURCE_ROOT "/../shared/corpus/docx/");
+    QStringList inputs;
+    for (const char *name : {"tbl-having-tables.docx", "par-hyperlinks.docx", "sty-known-styles.docx",
+                             "having-images.docx", "hdr-header-footer.docx", "txt-font-props.docx",
+                             "txt-font-highlight-color.docx", "num-having-numbering-part.docx"})
+        if (QFile::exists(docx + QString::fromLatin1(name)))
+            inputs << docx + QString::fromLatin1(name);
+    if (soffice.isEmpty() || inputs.isEmpty())
+        GTEST_SKIP() << "needs LibreOffice and the .docx corpus";
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(soffice, QStringList{u"-env:UserInstallation=file://"_qs + dir.filePath(u"profile"_qs),
+                                 u"--headless"_qs, u"--convert-to"_qs, u"rtf"_qs, u"--outdir"_qs,
+                                 dir.path()}
+                         + inputs);
+    ASSERT_TRUE(p.waitForFinished(180000));
+    for (const QString &input : inputs) {
+        const QString path = dir.filePath(QFileInfo(input).completeBaseName() + u".rtf"_qs);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::exists(path));
+        RtfDocument doc(path);
+        EXPECT_GT(doc.length(), 1);
+        EXPECT_EQ(doc.toRtf(), bytesOf(path));
+        const QString text = doc.text();
+        const int mid = int(text.size()) / 2;
+        doc.replace(mid, mid + 1, u"\u00E9{"_qs);
+        fillAll(doc);
+        expectRoundTrip(doc);
+    }
+}
+
 TEST(RtfFiles, EveryCorpusFileReadsAndEditsSoundly)
 {
     const QStringList files = QDir(kCorpus).entryList({u"*.rtf"_qs}, QDir::Files, QDir::Name);

@@ -99,25 +99,24 @@ int StoryIndex::Occurrences::alive(int i)
 
 void StoryIndex::buildGramIndex() const
 {
+    // Few enough buckets for the counts to stay in cache; the search picks
+    // the needle's rarest gram, so buckets may be shared.
     const int n = int(original_.size()) - kGram + 1;
     gramBits_ = 10;
-    while (gramBits_ < 21 && (1 << gramBits_) < n)
+    while (gramBits_ < 16 && (1 << gramBits_) < n)
         ++gramBits_;
     gramStarts_.assign((std::size_t(1) << gramBits_) + 1, 0);
     if (n <= 0)
         return;
     const QChar *data = original_.constData();
-    std::vector<std::uint32_t> hashes(n);
-    for (int q = 0; q < n; ++q) {
-        hashes[q] = gramHash(data + q, gramBits_);
-        ++gramStarts_[hashes[q] + 1];
-    }
+    for (int q = 0; q < n; ++q)
+        ++gramStarts_[gramHash(data + q, gramBits_) + 1];
     for (std::size_t b = 1; b < gramStarts_.size(); ++b)
         gramStarts_[b] += gramStarts_[b - 1];
     gramPositions_.resize(n);
     std::vector<int> fill(gramStarts_.begin(), gramStarts_.end() - 1);
     for (int q = 0; q < n; ++q)
-        gramPositions_[fill[hashes[q]]++] = q;
+        gramPositions_[fill[gramHash(data + q, gramBits_)]++] = q;
 }
 
 StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const

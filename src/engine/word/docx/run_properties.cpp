@@ -118,7 +118,8 @@ void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHi
     if (change.color) {
         pugi::xml_node color = ensure(rPr, "w:color");
         const quint32 c = *change.color;
-        const QByteArray hex = c >= kAutoColor
+        // Values with a high byte are no RGB colour: the automatic colour.
+        const QByteArray hex = c > 0xFFFFFFu
             ? QByteArray("auto")
             : QByteArray::number((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF), 16)
                   .rightJustified(6, '0').toUpper();
@@ -126,7 +127,7 @@ void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHi
         for (const char *theme : {"w:themeColor", "w:themeShade", "w:themeTint"})
             color.remove_attribute(theme);
     }
-    if (change.halfPoints) {
+    if (change.halfPoints && *change.halfPoints > 0) {
         const QByteArray size = QByteArray::number(*change.halfPoints);
         setVal(ensure(rPr, "w:sz"), size.constData());
         setVal(ensure(rPr, "w:szCs"), size.constData());

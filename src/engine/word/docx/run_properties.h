@@ -15,7 +15,8 @@ pugi::xml_node markProperties(pugi::xml_node paragraph);
 
 // Sets the properties `change` holds directly in `rPr`. A highlight of 0
 // removes the direct highlight and, where the styles give one
-// (`inheritedHighlight` > 0), writes "none".
+// (`inheritedHighlight` > 0), writes "none". A colour above 0xFFFFFF is the
+// automatic colour; a size below one half point is ignored.
 void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHighlight);
 
 // Drops the revision marks a copy of run properties must not carry

@@ -694,17 +694,25 @@ void Reader::endFontName()
 void Reader::finish()
 {
     flushLead();
-    const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
-    if (!m_rtfClosed && m_stack.size() > 1) {
-        m_endProps = m_stack[1].props;
+    if (m_rtfSeen && !m_rtfClosed) {
+        // A file cut short reads as if its open groups were closed at the end;
+        // text added there is written after braces that close them.
         qsizetype backslashes = 0;
         while (backslashes < m_out.data.size()
                && m_out.data[m_out.data.size() - 1 - backslashes] == '\\')
             ++backslashes;
         if (backslashes % 2)
             m_out.endRepair = "*";   // a lone backslash: make it the harmless \*
-        m_out.endRepair += QByteArray(qsizetype(m_stack.size()) - 2, '}');
+        RtfToken close;
+        close.kind = RtfToken::GroupClose;
+        close.start = close.end = m_out.data.size();
+        while (!m_rtfClosed && m_stack.size() > 1) {
+            groupClose(close);
+            if (!m_rtfClosed)
+                m_out.endRepair += '}';
+        }
     }
+    const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
     if (m_out.units.empty() || m_out.units.back().ch != u'\r') {
         m_stack.resize(1);
         addUnit(u'\r', end, end, RtfUnit::Kept);

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <pugixml.hpp>
 #include <zip.h>
 
 namespace {
@@ -369,6 +371,79 @@ TEST_F(DocxPackageTest, CorpusDocumentsOpenAndSaveUnchanged)
                      + saved);
     ASSERT_TRUE(python.waitForFinished(120000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+// Documents whose elements are moved, copied and dropped at random open,
+// take edits and keep text and XML in step.
+TEST_F(DocxPackageTest, MangledStructureIsHandledSafely)
+{
+    const QDir corpus(QStringLiteral(QM_SOURCE_ROOT "/../shared/corpus/docx"));
+    const QStringList names = corpus.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    QRandomGenerator random(5);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const QString source = corpus.filePath(names[round % names.size()]);
+        pugi::xml_document xml;
+        const QByteArray original = DocxDocument::open(source)->documentXml();
+        ASSERT_TRUE(xml.load_buffer(original.constData(), size_t(original.size())));
+        std::vector<pugi::xml_node> elements;
+        xml.document_element().find_node([&](pugi::xml_node n) {
+            if (n.type() == pugi::node_element)
+                elements.push_back(n);
+            return false;
+        });
+        for (int k = 0; k < 4; ++k) {
+            pugi::xml_node a = elements[random.bounded(int(elements.size()))];
+            pugi::xml_node b = elements[random.bounded(int(elements.size()))];
+            bool inside = false;
+            for (pugi::xml_node x = b; x; x = x.parent())
+                inside = inside || x == a;
+            const int op = random.bounded(3);
+            if (op == 0) {
+                a.parent().remove_child(a);
+                break;
+            }
+            if (!inside && op == 1)
+                b.append_move(a);
+            else if (!inside)
+                b.prepend_copy(a);
+        }
+        struct Writer : pugi::xml_writer {
+            QByteArray out;
+            void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+        } writer;
+        xml.save(writer, "", pugi::format_raw);
+
+        const QString path = file(QStringLiteral("mangled.docx"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(source, path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        zip_t *za = zip_open(path.toUtf8().constData(), 0, nullptr);
+        ASSERT_TRUE(za);
+        zip_file_add(za, "word/document.xml",
+                     zip_source_buffer(za, writer.out.constData(), zip_uint64_t(writer.out.size()), 0), ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(za), 0);
+
+        const auto doc = DocxDocument::open(path);
+        FormatChange bold;
+        bold.bold = true;
+        bold.name = QStringLiteral("Arial");
+        for (int e = 0; e < 10; ++e) {
+            const int n = doc->length();
+            const int start = random.bounded(n);
+            const int end = std::min(n, start + random.bounded(10));
+            doc->setFormat(start, end, bold);
+            doc->formatAt(start);
+            try {
+                doc->replace(start, end, QStringLiteral("v\nw"));
+            } catch (const QmError &) {
+            }
+        }
+        expectConsistent(*doc);
+        doc->saveAsRtf(file(QStringLiteral("mangled.rtf")));
+    }
 }
 
 } // namespace

@@ -367,7 +367,7 @@ void Reader::word(const RtfToken &t)
     }
     if (g.dest == Dest::StyleSheet && (name == "s" || name == "cs" || name == "ds" || name == "ts"))
         g.starred = false;   // Word marks character style entries with \*
-    auto dest = destinations().constFind(name.toByteArray());
+    auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
         g.starred = false;
         if (g.dest == Dest::Skip)
@@ -447,7 +447,7 @@ void Reader::word(const RtfToken &t)
         else if (name == "deff")
             m_defaultFont = t.param;
     }
-    auto ch = characterWords().constFind(name.toByteArray());
+    auto ch = characterWords().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (ch != characterWords().constEnd()) {
         textChar(*ch, t.start, t.end);
         return;

@@ -108,10 +108,13 @@ void fillRun(pugi::xml_node run, const QString &value)
 
 } // namespace
 
-DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package,
-                           std::shared_ptr<const DocxStyles> styles, const QByteArray &documentXml)
-    : package_(std::move(package)), styles_(std::move(styles))
+DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QByteArray &documentXml)
+    : package_(std::move(package)), styles_(std::make_unique<DocxStyles>())
 {
+    styles_->load(package_->read(package_->documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml")))
+                      .value_or(QByteArray()),
+                  package_->read(package_->documentPart(QStringLiteral("theme"), QStringLiteral("word/theme/theme1.xml")))
+                      .value_or(QByteArray()));
     const QString error = docx::parse(xml_, documentXml);
     if (!error.isEmpty())
         throw QmError(QStringLiteral("Cannot open \"%1\": word/document.xml is not well-formed XML (%2).")
@@ -137,22 +140,15 @@ DocxDocument::~DocxDocument() = default;
 std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path)
 {
     auto package = DocxPackage::load(path);
-    auto styles = std::make_shared<DocxStyles>();
-    styles->load(package->read(package->documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml")))
-                     .value_or(QByteArray()),
-                 package->read(package->documentPart(QStringLiteral("theme"), QStringLiteral("word/theme/theme1.xml")))
-                     .value_or(QByteArray()));
     const QByteArray xml = *package->read(QString::fromLatin1(kDocumentPart));
-    return std::unique_ptr<DocxDocument>(new DocxDocument(package, styles, xml));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
 }
 
 std::unique_ptr<DocxDocument> DocxDocument::createBlank()
 {
     auto package = DocxPackage::blank();
-    auto styles = std::make_shared<DocxStyles>();
-    styles->load(package->read(QStringLiteral("word/styles.xml")).value_or(QByteArray()), {});
     const QByteArray xml = *package->read(QString::fromLatin1(kDocumentPart));
-    return std::unique_ptr<DocxDocument>(new DocxDocument(package, styles, xml));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
 }
 
 QString DocxDocument::path() const
@@ -480,5 +476,5 @@ void DocxDocument::saveAsRtf(const QString &path) const
 
 std::unique_ptr<StoryDocument> DocxDocument::clone() const
 {
-    return std::unique_ptr<StoryDocument>(new DocxDocument(package_, styles_, documentXml()));
+    return std::unique_ptr<StoryDocument>(new DocxDocument(package_, documentXml()));
 }

@@ -58,8 +58,7 @@ public:
     };
 
 private:
-    DocxDocument(std::shared_ptr<const DocxPackage> package,
-                 std::shared_ptr<const DocxStyles> styles, const QByteArray &documentXml);
+    DocxDocument(std::shared_ptr<const DocxPackage> package, const QByteArray &documentXml);
 
     void build();
     const Atom &atomAt(int pos) const;
@@ -72,7 +71,7 @@ private:
     void joinParagraphs(const std::vector<pugi::xml_node> &joined, pugi::xml_node survivor);
 
     std::shared_ptr<const DocxPackage> package_;
-    std::shared_ptr<const DocxStyles> styles_;
+    std::unique_ptr<DocxStyles> styles_;
     pugi::xml_document xml_;
     pugi::xml_node body_;
     LengthTree<Atom> atoms_;

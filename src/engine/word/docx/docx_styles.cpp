@@ -243,12 +243,21 @@ DocxStyles::Props DocxStyles::tableLayer(pugi::xml_node paragraph) const
     const bool noHBand = flag("w:noHBand", 0x0200);
     const bool noVBand = flag("w:noVBand", 0x0400);
 
-    const auto rows = members(tbl, "w:tr");
+    // Rows are never added or removed by edits, so their places are kept.
+    auto row = rows_.constFind(tr.internal_object());
+    if (row == rows_.constEnd()) {
+        const auto rows = members(tbl, "w:tr");
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows_.insert(rows[i].internal_object(), {int(i), int(rows.size())});
+        row = rows_.constFind(tr.internal_object());
+        if (row == rows_.constEnd())
+            row = rows_.insert(tr.internal_object(), {0, 1});
+    }
+    const auto [r, rowCount] = *row;
     const auto cells = members(tr, "w:tc");
-    const int r = indexOf(rows, tr);
     const int c = indexOf(cells, tc);
     const bool isFirstRow = firstRow && r == 0;
-    const bool isLastRow = lastRow && r == int(rows.size()) - 1;
+    const bool isLastRow = lastRow && r == rowCount - 1;
     const bool isFirstColumn = firstColumn && c == 0;
     const bool isLastColumn = lastColumn && c == int(cells.size()) - 1;
 

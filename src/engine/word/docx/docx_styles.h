@@ -2,7 +2,8 @@
 // The style sheet of a .docx document: effective character format of a run
 // or paragraph mark (direct properties, character style, paragraph style,
 // table style with its conditional formats, document defaults, theme fonts,
-// toggle properties) and paragraph alignment.
+// toggle properties) and paragraph alignment. One per document: it caches
+// where the document's table rows stand.
 
 #include "engine/word/char_format.h"
 
@@ -58,4 +59,6 @@ private:
     Props defaults_;
     QHash<QString, QString> themeFonts_;
     mutable QHash<QString, Props> resolved_;
+    // Index and count of the rows of each table seen, by w:tr.
+    mutable QHash<const void *, std::pair<int, int>> rows_;
 };

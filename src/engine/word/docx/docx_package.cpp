@@ -116,6 +116,12 @@ const char kBlankStyles[] =
 
 } // namespace
 
+bool DocxPackage::isEncrypted(const QByteArray &bytes)
+{
+    return bytes.startsWith(kOleSignature)
+        && (holdsStream(bytes, "EncryptedPackage") || holdsStream(bytes, "EncryptionInfo"));
+}
+
 DocxPackage::~DocxPackage()
 {
     if (archive_)
@@ -150,7 +156,7 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
     package->path_ = path;
     package->bytes_ = bytes;
     if (bytes.startsWith(kOleSignature)) {
-        if (holdsStream(bytes, "EncryptedPackage") || holdsStream(bytes, "EncryptionInfo"))
+        if (isEncrypted(bytes))
             package->fail(QStringLiteral("the document is password-protected"));
         package->fail(QStringLiteral("it is a Word 97-2003 document, not a .docx package"));
     }

@@ -29,6 +29,11 @@ public:
     // A minimal valid package holding one empty paragraph.
     static std::shared_ptr<const DocxPackage> blank();
 
+    // Whether `bytes` are a compound file holding an encrypted OOXML package
+    // (the EncryptionInfo and EncryptedPackage streams), which a .doc
+    // converter must not be given.
+    static bool isEncrypted(const QByteArray &bytes);
+
     ~DocxPackage();
     DocxPackage(const DocxPackage &) = delete;
     DocxPackage &operator=(const DocxPackage &) = delete;

@@ -168,6 +168,9 @@ TEST(RtfReader, DamagedInputReadsSoundly)
         EXPECT_EQ(doc.toRtf(), c.rtf);
         doc.replace(0, 1, u"\u0416"_qs);
         doc.replace(doc.length(), doc.length(), u"end"_qs);   // at the end of a cut file
+        FormatChange font;
+        font.name = u"Other"_qs;   // a new font: the font table grows too
+        doc.setFormat(doc.length() - 4, doc.length() - 1, font);
         if (!c.rtf.contains("\\bin"))   // \bin past the end swallows what follows
             EXPECT_EQ(read(doc.toRtf()).text(), doc.text());
     }

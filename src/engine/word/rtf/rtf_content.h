@@ -44,9 +44,11 @@ struct RtfContent {
     qsizetype colorTableEnd = -1;    // the colour table's closing brace
     bool colorTableOpenEntry = false; // its last entry lacks the closing ';'
     qsizetype tablesInsertAt = 0;    // where a missing table goes
-    // Written before text added at the end of a file cut short: it ends a
-    // broken escape and closes the groups left open inside the document.
-    QByteArray endRepair;
+    // For a file cut short: what ends its broken last escape, written before
+    // anything added at its end, and the braces that close its open groups,
+    // written before text added there.
+    QByteArray endEscape;
+    QByteArray endClose;
 };
 
 // Reads RTF bytes. Never fails: damaged input gives the text that can be read.

@@ -702,14 +702,14 @@ void Reader::finish()
                && m_out.data[m_out.data.size() - 1 - backslashes] == '\\')
             ++backslashes;
         if (backslashes % 2)
-            m_out.endRepair = "*";   // a lone backslash: make it the harmless \*
+            m_out.endEscape = "*";   // a lone backslash: make it the harmless \*
         RtfToken close;
         close.kind = RtfToken::GroupClose;
         close.start = close.end = m_out.data.size();
         while (!m_rtfClosed && m_stack.size() > 1) {
             groupClose(close);
             if (!m_rtfClosed)
-                m_out.endRepair += '}';
+                m_out.endClose += '}';
         }
     }
     const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();

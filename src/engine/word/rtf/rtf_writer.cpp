@@ -166,6 +166,7 @@ public:
 private:
     QByteArray group(const QByteArray &words, const QByteArray &body, bool unicode) const;
     QByteArray insertedBefore(int unit);
+    void endEscape(qsizetype at);
     void copy(qsizetype from, qsizetype to);
     void copyPlain(qsizetype from, qsizetype to);
 
@@ -176,7 +177,16 @@ private:
     size_t m_nextPatch = 0;
     QByteArray m_out;
     bool m_openEnded = false;
+    bool m_escapeEnded = false;
 };
+
+void Writer::endEscape(qsizetype at)
+{
+    if (at == m_c.data.size() && !m_escapeEnded) {
+        m_out += m_c.endEscape;
+        m_escapeEnded = true;
+    }
+}
 
 QByteArray Writer::group(const QByteArray &words, const QByteArray &body, bool unicode) const
 {
@@ -197,7 +207,7 @@ QByteArray Writer::insertedBefore(int unit)
     const CharFormat &anchor = m_c.formats[m_c.units[size_t(unit)].format];
     QByteArray out;
     if (m_c.units[size_t(unit)].start == quint32(m_c.data.size()))
-        out = m_c.endRepair;
+        out = m_c.endClose;
     for (const InsertedRun &r : it->second)
         out += group(formatWords(difference(anchor, r.format), m_tables), escapeRtfText(r.text),
                      needsUnicode(r.text));
@@ -226,6 +236,7 @@ void Writer::copy(qsizetype from, qsizetype to)
            && m_patches[m_nextPatch].first >= from) {
         copyPlain(from, m_patches[m_nextPatch].first);
         from = m_patches[m_nextPatch].first;
+        endEscape(from);
         m_out += m_patches[m_nextPatch].second;
         m_openEnded = false;
         ++m_nextPatch;
@@ -293,6 +304,8 @@ QByteArray Writer::run()
     qsizetype cursor = 0;
     for (const Piece &p : pieces) {
         copy(cursor, p.start);
+        if (!p.bytes.isEmpty())
+            endEscape(p.start);
         m_out += p.bytes;
         if (!p.bytes.isEmpty())
             m_openEnded = false;

@@ -54,7 +54,8 @@ struct Group {
     bool holdsPict = false;   // a picture host with a picture inside
     qsizetype start = 0;      // the brace
     qsizetype pictStart = -1; // the \pict word when it did not open the group
-    qint64 styleKey = -1;     // style sheet entry being read
+    bool styleEntry = false;  // a style sheet entry
+    qint64 styleKey = -1;     // its style
     qint64 basedOn = -1;
 };
 
@@ -274,6 +275,7 @@ void Reader::groupOpen(const RtfToken &t)
     g.holdsPict = false;
     g.start = t.start;
     g.pictStart = -1;
+    g.styleEntry = false;
     g.styleKey = -1;
     g.basedOn = -1;
     if (g.dest == Dest::Upr)
@@ -282,9 +284,12 @@ void Reader::groupOpen(const RtfToken &t)
         m_out.tablesInsertAt = t.start;
         m_tablesAtSet = true;
     }
-    if (top().dest == Dest::StyleSheet) {
+    if (top().dest == Dest::StyleSheet && top().styleEntry) {
+        g.dest = Dest::Skip;   // a group inside an entry
+    } else if (top().dest == Dest::StyleSheet) {
         g.props = Props();
         g.touched = 0;
+        g.styleEntry = true;
         g.styleKey = 0;   // an entry without \sN is style 0
     }
     m_stack.push_back(g);
@@ -315,7 +320,7 @@ void Reader::groupClose(const RtfToken &t)
         if (m_out.colorTableEnd < 0)
             m_out.colorTableEnd = t.start;
     }
-    if (parent.dest == Dest::StyleSheet && g.styleKey >= 0)
+    if (g.styleEntry && g.styleKey >= 0)
         m_styles.insert(g.styleKey, Style{g.props, g.touched, g.basedOn});
     if (g.pict) {
         if (parent.dest == Dest::Main)

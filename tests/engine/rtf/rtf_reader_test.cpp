@@ -159,6 +159,8 @@ TEST(RtfReader, DamagedInputReadsSoundly)
         {"lead byte without trail", "{\\rtf1\\ansicpg936 a\\'81}", u"a\uFFFD\r"_qs},
         {"style based on itself", "{\\rtf1{\\stylesheet{\\s1\\sbasedon1\\b S;}}\\s1 x\\par}",
          u"x\r"_qs},
+        {"destination opened in the document's own group", "{\\rtf1 a\\par b\\upr{c}d}",
+         u"a\rb\r"_qs},
         {"binary zeros", QByteArray("{\\rtf1 a\0b\\par}", 15), u"ab\r"_qs},
     };
     for (const BadCase &c : cases) {

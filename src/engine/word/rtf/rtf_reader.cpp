@@ -151,6 +151,8 @@ private:
     bool m_rtfSeen = false;
     bool m_rtfClosed = false;
     qsizetype m_rtfEnd = -1;
+    qsizetype m_rtfWordEnd = 0;
+    bool m_endInMain = true;   // the document's group ends in main text
     Props m_endProps;
     bool m_tablesAtSet = false;
 
@@ -335,6 +337,7 @@ void Reader::groupClose(const RtfToken &t)
         m_rtfClosed = true;
         m_rtfEnd = t.start;
         m_endProps = g.props;
+        m_endInMain = g.dest == Dest::Main;
     }
 }
 
@@ -346,6 +349,7 @@ void Reader::word(const RtfToken &t)
     if (name == "rtf") {
         if (m_stack.size() == 2 && !m_rtfSeen) {
             m_rtfSeen = true;
+            m_rtfWordEnd = t.end;
             g.dest = Dest::Main;
         }
         return;
@@ -717,7 +721,13 @@ void Reader::finish()
                 m_out.endClose += '}';
         }
     }
-    const qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
+    qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
+    if (!m_endInMain) {
+        // A destination opened in the document's own group runs to its end:
+        // the final mark stands right after the last text instead.
+        end = m_out.units.empty() ? m_rtfWordEnd : qsizetype(m_out.units.back().end);
+        m_endProps = m_out.units.empty() ? Props() : m_formatProps[m_out.units.back().format];
+    }
     if (m_out.units.empty() || m_out.units.back().ch != u'\r') {
         m_stack.resize(1);
         addUnit(u'\r', end, end, RtfUnit::Kept);

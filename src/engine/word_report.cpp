@@ -1,9 +1,8 @@
 #include "engine/word_report.h"
 
 #include "common/color_table.h"
-#include "common/qm_error.h"
-#include "engine/labels/word_label.h"
 #include "engine/labels/labels_list.h"
+#include "engine/labels/word_label.h"
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
 #include "settings/qm_options.h"

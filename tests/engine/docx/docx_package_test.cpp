@@ -175,6 +175,13 @@ TEST_F(DocxPackageTest, RefusesBadInputNamingTheFileAndReason)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
         }
     }
+    // A converted copy's errors name the original.
+    try {
+        DocxDocument::open(file(QStringLiteral("malformed.docx")), QStringLiteral("/home/u/letter.doc"));
+        ADD_FAILURE() << "opened";
+    } catch (const QmError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open \"/home/u/letter.doc\": word/document.xml")));
+    }
     for (const QString &path : {file(QStringLiteral("missing.docx")), dir_.path()}) {
         try {
             DocxDocument::open(path);

@@ -137,9 +137,9 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QBy
 
 DocxDocument::~DocxDocument() = default;
 
-std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path)
+std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path, const QString &shownAs)
 {
-    auto package = DocxPackage::load(path);
+    auto package = DocxPackage::load(path, shownAs);
     const QByteArray xml = *package->read(QString::fromLatin1(kDocumentPart));
     return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
 }

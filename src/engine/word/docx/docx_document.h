@@ -23,15 +23,17 @@ class DocxStyles;
 
 class DocxDocument : public StoryDocument {
 public:
-    // Reads `path` once; throws QmError naming the file and the reason (not a
+    // Reads `path` once; throws QmError naming the file (or `shownAs`, when
+    // given: the original of a converted copy) and the reason (not a
     // document, damaged zip, malformed XML, no word/document.xml,
     // password-protected, past the size limits).
-    static std::unique_ptr<DocxDocument> open(const QString &path);
+    static std::unique_ptr<DocxDocument> open(const QString &path, const QString &shownAs = {});
     // A new blank document (one empty paragraph).
     static std::unique_ptr<DocxDocument> createBlank();
     ~DocxDocument() override;
 
-    // The file the document was read from (empty for a blank one).
+    // The file the document was read from, as errors name it (empty for a
+    // blank one).
     QString path() const;
 
     QString text() const override;

@@ -21,8 +21,9 @@ public:
     static constexpr qint64 kRatioCheckedFrom = 4ll << 20;
     static constexpr qint64 kMaxEntries = 65536;
 
-    // Reads and checks the file; throws QmError naming it and the reason.
-    static std::shared_ptr<const DocxPackage> load(const QString &path);
+    // Reads and checks the file; throws QmError naming it (or `shownAs`, when
+    // given, e.g. the .doc a converted copy came from) and the reason.
+    static std::shared_ptr<const DocxPackage> load(const QString &path, const QString &shownAs = {});
     // Same checks on bytes already read; `path` names them in messages.
     static std::shared_ptr<const DocxPackage> fromBytes(const QByteArray &bytes,
                                                         const QString &path);

@@ -49,7 +49,7 @@ struct Group {
     int uc = 1;
     quint16 touched = 0;      // properties set in a style sheet entry
     bool fresh = true;        // no token read since the brace
-    bool starred = false;     // \* opened the group
+    bool starred = false;     // \* read, the next control word not yet
     bool pict = false;
     bool holdsPict = false;   // a picture host with a picture inside
     qsizetype start = 0;      // the brace
@@ -245,9 +245,12 @@ RtfContent Reader::run()
         default:
             break;
         }
-        if (m_stack.size() > 1 && top().fresh && t.kind != RtfToken::GroupOpen
-            && !(t.kind == RtfToken::Symbol && t.symbol == '*'))
+        const bool star = t.kind == RtfToken::Symbol && t.symbol == '*';
+        if (m_stack.size() > 1 && t.kind != RtfToken::GroupOpen && !star) {
             top().fresh = false;
+            if (t.kind != RtfToken::Word)
+                top().starred = false;   // \* binds to the control word right after it
+        }
     }
     finish();
     return std::move(m_out);
@@ -571,8 +574,8 @@ void Reader::symbol(const RtfToken &t)
     Group &g = top();
     switch (t.symbol) {
     case '*':
-        if (g.fresh)
-            g.starred = true;
+        // Honoured anywhere, so that removing the text before it changes nothing.
+        g.starred = true;
         return;
     case '{':
     case '}':

@@ -160,6 +160,7 @@ private:
     bool m_leadPending = false;
     unsigned char m_lead = 0;
     qsizetype m_leadStart = 0;
+    qsizetype m_leadEnd = 0;
     int m_leadCodePage = 0;
 
     // \uN fallback characters still to skip, and the unit they belong to.
@@ -285,7 +286,7 @@ void Reader::groupOpen(const RtfToken &t)
     g.basedOn = -1;
     if (g.dest == Dest::Upr)
         g.dest = Dest::Skip;   // the ANSI half of \upr
-    if (m_stack.size() == 2 && !m_tablesAtSet) {
+    if (m_stack.size() == 2 && m_rtfSeen && !m_rtfClosed && !m_tablesAtSet) {
         m_out.tablesInsertAt = t.start;
         m_tablesAtSet = true;
     }
@@ -633,6 +634,7 @@ void Reader::byte(unsigned char b, qsizetype start, qsizetype end, bool encoded)
         m_leadPending = true;
         m_lead = b;
         m_leadStart = start;
+        m_leadEnd = end;
         m_leadCodePage = cp;
         return;
     }
@@ -644,9 +646,8 @@ void Reader::flushLead()
     if (!m_leadPending)
         return;
     m_leadPending = false;
-    // A lead byte without its trail: the bytes stay, read as one unknown character.
-    const qsizetype end = m_leadStart + 1;
-    text(QString(QChar(0xFFFD)), m_leadStart, end, RtfUnit::Encoded);
+    // A lead byte without its trail reads as one unknown character.
+    text(QString(QChar(0xFFFD)), m_leadStart, m_leadEnd, RtfUnit::Encoded);
 }
 
 void Reader::text(const QString &s, qsizetype start, qsizetype end, quint8 flags)

@@ -9,7 +9,13 @@
 // - a range that crosses a cell or row end, or joins a paragraph inside a
 //   table cell with one outside it, cannot be replaced (QmError);
 // - a position inside a surrogate pair is widened to the whole character;
-// - clone() is a new document whose original text is the current text.
+// - clone() is a new document whose original text is the current text;
+// - w:sym reads as its character code, w:noBreakHyphen as 0x1E,
+//   w:softHyphen as 0x1F, a column break as 0x0E and a footnote or endnote
+//   reference as 0x02, as a word processor's text gives them;
+// - formatAt, setFormat, replace and find cost O(log n) plus the runs they
+//   touch (the first find of a text also indexes the original text once);
+//   text() is O(n).
 
 #include "engine/word/story_document.h"
 #include "engine/word/story_index.h"

@@ -1,7 +1,8 @@
 // TWordReport on generated .docx templates of about 3, 100 and 1,000 pages
 // with 10 to 10,000 tag occurrences: the loading job (open and discover) and
 // the build job (open, one FindAndReplace per occurrence, the result copy,
-// and writing it). The complexity fit over the page count shows the growth.
+// and writing it). After the table, the growth of the time per document from
+// one size to the next is printed for each job.
 
 #include "generated_template.h"
 
@@ -11,7 +12,10 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +30,7 @@ void configure(benchmark::internal::Benchmark *b)
     for (const auto &[pages, tags] : {std::pair{3, 10}, {3, 100}, {100, 1000}, {1000, 1000},
                                       {1000, 10000}})
         b->Args({pages, tags});
-    b->Unit(benchmark::kMillisecond);
+    b->ArgNames({"pages", "tags"})->Unit(benchmark::kMillisecond);
 }
 
 void BM_OpenAndDiscover(benchmark::State &state)
@@ -66,6 +70,40 @@ void BM_OpenFillAndWrite(benchmark::State &state)
 }
 BENCHMARK(BM_OpenFillAndWrite)->Apply(configure);
 
+// The console table, and the time per document of each run kept for the
+// growth lines printed at the end.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_runs.push_back({run.run_name.function_name, run.run_name.args,
+                              run.GetAdjustedRealTime()});
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nGrowth of the time per document from one size to the next:\n");
+        for (std::size_t i = 1; i < m_runs.size(); ++i) {
+            if (m_runs[i].job != m_runs[i - 1].job)
+                continue;
+            std::printf("  %-20s %-22s -> %-22s x%.2f\n", m_runs[i].job.c_str(),
+                        m_runs[i - 1].size.c_str(), m_runs[i].size.c_str(),
+                        m_runs[i].ms / m_runs[i - 1].ms);
+        }
+    }
+
+private:
+    struct Entry {
+        std::string job;
+        std::string size;
+        double ms;
+    };
+    std::vector<Entry> m_runs;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,7 +112,8 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -164,6 +164,7 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
 {
     write(path(QStringLiteral("bad.json")), R"({"A": "1",})");
     write(path(QStringLiteral("notes.docx")), "plain text");
+    write(path(QStringLiteral("open.csv")), "Name\n\"never closed\n");
     const QString out = path(QStringLiteral("out.docx"));
     struct Case {
         QStringList args;
@@ -193,6 +194,13 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
          QStringLiteral("template")},
         {{QStringLiteral("preview"), m_template, QStringLiteral("-o"), out}, 1,
          QStringLiteral(".rtf")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch"))},
+         2, QStringLiteral("not closed")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("bad.json")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--name-column"),
+          QStringLiteral("Nope")},
+         2, QStringLiteral("no column named \"Nope\"")},
     };
     for (const Case &c : cases) {
         const Outcome r = run(c.args);
@@ -206,7 +214,8 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
         EXPECT_FALSE(QFile::exists(out)) << args;
     }
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"bad.json", "letter.docx", "notes.docx"}));
+              QStringList({"bad.json", "letter.docx", "notes.docx", "open.csv"}));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("batch"))));
 }
 
 TEST_F(QuillmereFill, BuildWritesPdfThroughLibreOffice)

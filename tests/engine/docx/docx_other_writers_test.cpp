@@ -89,11 +89,24 @@ TEST_F(DocxOtherWriters, LibreOffice)
     EXPECT_EQ(visible(doc->text()), QString::fromUtf8("Hello {{Name}} and {{Mono}} П\\ra\\r\\a{{Cell}}\\r\\a\\asecond\\r"));
     expectTags(*doc, {{QStringLiteral("{{Name}}"), QStringLiteral("Arial"), 24, true, kAutoColor},
                       {QStringLiteral("{{Mono}}"), QStringLiteral("Courier New"), 21, false, 0x0000FF}});
-    // Filled and saved, LibreOffice's own file reads back the same.
+    // Filled and saved, LibreOffice's own file reads back the same, here and
+    // in LibreOffice.
     int at = doc->find(QStringLiteral("{{Cell}}"), 0, doc->length());
-    doc->replace(at, at + 8, QStringLiteral("filled"));
+    doc->replace(at, at + 8, QStringLiteral("filled\tcell"));
+    at = doc->find(QStringLiteral("{{Name}}"), 0, doc->length());
+    doc->replace(at, at + 8, QStringLiteral("Ann"));
     doc->save(file(QStringLiteral("filled.docx")));
     EXPECT_EQ(DocxDocument::open(file(QStringLiteral("filled.docx")))->text(), doc->text());
+    soffice.start(QStringLiteral("soffice"),
+                  {QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("lo-profile")),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                   QStringLiteral("--outdir"), dir_.path(), file(QStringLiteral("filled.docx"))});
+    ASSERT_TRUE(soffice.waitForFinished(120000));
+    QFile txt(file(QStringLiteral("filled.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString shown = QString::fromUtf8(txt.readAll());
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Hello Ann and {{Mono}} П"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("filled\tcell"))) << shown.toStdString();
 }
 
 } // namespace

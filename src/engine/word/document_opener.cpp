@@ -39,7 +39,7 @@ std::unique_ptr<StoryDocument> openBinaryDoc(const QString &path, QFile &file)
     if (!work.isValid())
         refuse(path, QStringLiteral("no temporary folder for converting it"));
     const QString docx = convertWithLibreOffice(path, QStringLiteral("docx"), work.path());
-    return DocxDocument::open(docx);
+    return DocxDocument::open(docx, path);
 }
 
 } // namespace

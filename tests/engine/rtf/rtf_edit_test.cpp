@@ -122,6 +122,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"V5\r"_qs},
         {"broken hex escape right before the tag", "\\'a\\{\\{A\\}\\}5\\par}", u"{{A}}"_qs,
          u"V5\r"_qs},
+        {"stray \\* right before the tag", "x\\*\\{\\{A\\}\\}\\b y\\par}", u"{{A}}"_qs,
+         u"xVy\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
     };

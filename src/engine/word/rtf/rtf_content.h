@@ -40,6 +40,7 @@ struct RtfContent {
     QMap<int, RtfFont> fonts;        // by font number
     std::vector<quint32> colors;     // colour table; kAutoColor for an empty entry
     std::vector<quint32> openEnds;   // ends of open-ended control words, ascending
+    std::vector<quint32> starEnds;   // ends of \* marks, ascending
     qsizetype fontTableEnd = -1;     // the font table's closing brace
     qsizetype colorTableEnd = -1;    // the colour table's closing brace
     bool colorTableOpenEntry = false; // its last entry lacks the closing ';'

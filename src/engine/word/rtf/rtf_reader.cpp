@@ -214,6 +214,8 @@ RtfContent Reader::run()
             break;
         if (t.openEnded)
             m_out.openEnds.push_back(quint32(t.end));
+        else if (t.kind == RtfToken::Symbol && t.symbol == '*')
+            m_out.starEnds.push_back(quint32(t.end));
         switch (t.kind) {
         case RtfToken::GroupOpen:
             groupOpen(t);

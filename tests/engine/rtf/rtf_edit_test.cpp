@@ -99,6 +99,8 @@ TEST(RtfEdit, TablesAreAddedWhenTheFileHasNone)
     EXPECT_EQ(again.formatAt(0).color, 0x00FF00u);
 }
 
+const QByteArray kHead932 = "{\\rtf1\\ansi\\ansicpg932 ";
+
 struct TagCase {
     const char *what;
     QByteArray body;
@@ -124,17 +126,19 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"V5\r"_qs},
         {"stray \\* right before the tag", "x\\*\\{\\{A\\}\\}\\b y\\par}", u"{{A}}"_qs,
          u"xVy\r"_qs},
+        {"double-byte lead without its trail before the removed text",
+         "\\'81\\tab \\'a0\\'82\\'a0\\par}", u"\t"_qs, u"\uFFFDV\u00A0\u3042\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
     };
     for (const TagCase &c : cases) {
         SCOPED_TRACE(c.what);
-        RtfDocument doc = read(kHead + c.body);
+        RtfDocument doc = read((c.body.startsWith("\\'81") ? kHead932 : kHead) + c.body);
         ASSERT_GE(fill(doc, c.tag, u"V"_qs), 0);
         EXPECT_EQ(doc.text(), c.expected);
         expectRoundTrip(doc);
         // The same with an empty value, which leaves nothing in the tag's place.
-        RtfDocument empty = read(kHead + c.body);
+        RtfDocument empty = read((c.body.startsWith("\\'81") ? kHead932 : kHead) + c.body);
         fill(empty, c.tag, QString());
         QString withoutV = c.expected;
         withoutV.remove(withoutV.indexOf(u'V'), 1);

@@ -40,7 +40,9 @@ struct RtfContent {
     QMap<int, RtfFont> fonts;        // by font number
     std::vector<quint32> colors;     // colour table; kAutoColor for an empty entry
     std::vector<quint32> openEnds;   // ends of open-ended control words, ascending
-    std::vector<quint32> starEnds;   // ends of \* marks, ascending
+    // Ends of tokens that would bind to other tokens brought next to them
+    // (\* marks, lead bytes left without a trail byte), ascending.
+    std::vector<quint32> bindEnds;
     qsizetype fontTableEnd = -1;     // the font table's closing brace
     qsizetype colorTableEnd = -1;    // the colour table's closing brace
     bool colorTableOpenEntry = false; // its last entry lacks the closing ';'

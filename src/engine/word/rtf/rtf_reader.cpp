@@ -7,6 +7,7 @@
 #include "engine/word/rtf/rtf_tokenizer.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 namespace {
@@ -212,10 +213,13 @@ RtfContent Reader::run()
         RtfToken t = m_tok.next();
         if (t.kind == RtfToken::End)
             break;
+        const bool textByte = t.kind == RtfToken::HexByte || t.kind == RtfToken::Text;
+        if (!textByte)
+            flushLead();   // only a byte can be the trail of a lead byte
         if (t.openEnded)
             m_out.openEnds.push_back(quint32(t.end));
         else if (t.kind == RtfToken::Symbol && t.symbol == '*')
-            m_out.starEnds.push_back(quint32(t.end));
+            m_out.bindEnds.push_back(quint32(t.end));
         switch (t.kind) {
         case RtfToken::GroupOpen:
             groupOpen(t);
@@ -650,6 +654,8 @@ void Reader::flushLead()
     m_leadPending = false;
     // A lead byte without its trail reads as one unknown character.
     text(QString(QChar(0xFFFD)), m_leadStart, m_leadEnd, RtfUnit::Encoded);
+    auto at = std::lower_bound(m_out.bindEnds.begin(), m_out.bindEnds.end(), quint32(m_leadEnd));
+    m_out.bindEnds.insert(at, quint32(m_leadEnd));
 }
 
 void Reader::text(const QString &s, qsizetype start, qsizetype end, quint8 flags)

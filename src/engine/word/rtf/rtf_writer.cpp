@@ -177,7 +177,7 @@ private:
     size_t m_nextPatch = 0;
     QByteArray m_out;
     bool m_openEnded = false;
-    bool m_afterStar = false;
+    bool m_binding = false;
     bool m_escapeEnded = false;
 };
 
@@ -226,12 +226,12 @@ void Writer::copyPlain(qsizetype from, qsizetype to)
         // Keeps the control word or broken escape before a removed stretch as it was.
         const QByteArrayView tail = QByteArrayView(m_out).last(qMin<qsizetype>(3, m_out.size()));
         m_out += tail.contains("\\'") ? "{}" : " ";
-    } else if (m_afterStar && c == '\\') {
-        m_out += "{}";   // a \* that stood before removed text binds to nothing after it
+    } else if (m_binding && c != '{' && c != '}') {
+        m_out += "{}";   // a \* or a lone lead byte before removed text binds to nothing after it
     }
     m_out.append(m_c.data.constData() + from, to - from);
     m_openEnded = std::binary_search(m_c.openEnds.begin(), m_c.openEnds.end(), quint32(to));
-    m_afterStar = std::binary_search(m_c.starEnds.begin(), m_c.starEnds.end(), quint32(to));
+    m_binding = std::binary_search(m_c.bindEnds.begin(), m_c.bindEnds.end(), quint32(to));
 }
 
 void Writer::copy(qsizetype from, qsizetype to)
@@ -242,7 +242,7 @@ void Writer::copy(qsizetype from, qsizetype to)
         from = m_patches[m_nextPatch].first;
         endEscape(from);
         m_out += m_patches[m_nextPatch].second;
-        m_openEnded = m_afterStar = false;
+        m_openEnded = m_binding = false;
         ++m_nextPatch;
     }
     copyPlain(from, to);
@@ -312,7 +312,7 @@ QByteArray Writer::run()
             endEscape(p.start);
         m_out += p.bytes;
         if (!p.bytes.isEmpty())
-            m_openEnded = m_afterStar = false;
+            m_openEnded = m_binding = false;
         cursor = qMax(cursor, p.end);
     }
     copy(cursor, m_c.data.size());

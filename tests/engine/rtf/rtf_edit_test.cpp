@@ -101,6 +101,21 @@ TEST(RtfEdit, TablesAreAddedWhenTheFileHasNone)
 
 const QByteArray kHead932 = "{\\rtf1\\ansi\\ansicpg932 ";
 
+TEST(RtfEdit, NewTableEntriesTakeNoNumberTheTextUses)
+{
+    // Fonts 1 and 2 and colour 1 are named but not defined: they read as the
+    // default font and the automatic colour, and must go on doing so.
+    RtfDocument doc = read("{\\rtf1\\ansi\\ansicpg1251\\deff2{\\fonttbl{\\f0 Arial;}}{\\colortbl;}"
+                           "{\\f1 \\'e9}{\\cf2 x}\\'e9 \\{\\{A\\}\\}\\par}");
+    FormatChange change;
+    change.name = u"Georgia"_qs;
+    change.color = 0x0000FF;
+    fill(doc, u"{{A}}"_qs, u"v"_qs, change);
+    EXPECT_EQ(doc.text(), u"\u0439x\u0439 v\r"_qs);
+    expectRoundTrip(doc);
+    EXPECT_EQ(read(doc.toRtf()).formatAt(4).name, u"Georgia"_qs);
+}
+
 struct TagCase {
     const char *what;
     QByteArray body;

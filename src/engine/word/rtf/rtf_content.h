@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct RtfContent {
     std::vector<CharFormat> formats;
     QMap<int, RtfFont> fonts;        // by font number
     std::vector<quint32> colors;     // colour table; kAutoColor for an empty entry
+    QSet<int> usedFonts;             // font numbers named anywhere, in the table or not
+    QSet<int> usedColors;            // colour indices named anywhere
     std::vector<quint32> openEnds;   // ends of open-ended control words, ascending
     // Ends of tokens that would bind to other tokens brought next to them
     // (\* marks, lead bytes left without a trail byte), ascending.

@@ -463,8 +463,10 @@ void Reader::word(const RtfToken &t)
             m_ansiCodePage = 850;
         else if (name == "mac")
             m_ansiCodePage = 10000;
-        else if (name == "deff")
+        else if (name == "deff") {
             m_defaultFont = t.param;
+            m_out.usedFonts.insert(t.param);
+        }
     }
     auto ch = characterWords().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (ch != characterWords().constEnd()) {
@@ -500,6 +502,7 @@ void Reader::setProp(const RtfToken &t)
         g.touched = AllBits;
     } else if (name == "f") {
         p.font = t.param;
+        m_out.usedFonts.insert(t.param);
         g.touched |= FontBit;
     } else if (name == "fs") {
         p.halfPoints = t.hasParam && t.param > 0 ? qMin(t.param, 32767) : 24;
@@ -521,12 +524,15 @@ void Reader::setProp(const RtfToken &t)
         g.touched |= UnderlineBit;
     } else if (name == "cf") {
         p.color = qMax(0, t.param);
+        m_out.usedColors.insert(p.color);
         g.touched |= ColorBit;
     } else if (name == "highlight") {
         p.highlight = qMax(0, t.param);
+        m_out.usedColors.insert(p.highlight);
         g.touched |= HighlightBit;
     } else if (name == "chcbpat") {
         p.shading = qMax(0, t.param);
+        m_out.usedColors.insert(p.shading);
         g.touched |= ShadingBit;
     }
 }

@@ -42,8 +42,12 @@ public:
         for (auto it = c.fonts.begin(); it != c.fonts.end(); ++it) {
             if (!m_fonts.contains(it->name))
                 m_fonts.insert(it->name, it.key());
-            m_nextFont = qMax(m_nextFont, it.key() + 1);
         }
+        if (!c.fonts.isEmpty())
+            m_nextFont = qint64(qMax(0, c.fonts.lastKey())) + 1;
+        // A number the text names but the table lacks reads as the default
+        // font, and an index past the colour table as automatic: new entries
+        // take none of them, so that no text changes its reading.
         m_colorCount = int(c.colors.size());
         if (m_colorCount == 0)
             m_colorCount = 1;   // a new table starts with the automatic entry
@@ -54,7 +58,13 @@ public:
         auto it = m_fonts.constFind(name);
         if (it != m_fonts.constEnd())
             return *it;
-        const int number = m_nextFont++;
+        // New fonts take the numbers after the last one, or else free ones.
+        if (m_nextFont > INT_MAX)
+            m_nextFont = 0;
+        while (m_content.fonts.contains(int(m_nextFont))
+               || m_content.usedFonts.contains(int(m_nextFont)))
+            ++m_nextFont;
+        const int number = int(m_nextFont++);
         m_fonts.insert(name, number);
         m_newFonts += "{\\f" + QByteArray::number(number) + "\\fnil\\fcharset0 "
                       + escapeRtfText(name) + ";}";
@@ -71,6 +81,10 @@ public:
         auto it = m_added.constFind(rgb);
         if (it != m_added.constEnd())
             return *it;
+        while (m_content.usedColors.contains(m_colorCount)) {
+            m_newColors += ';';
+            ++m_colorCount;
+        }
         const int index = m_colorCount++;
         m_added.insert(rgb, index);
         m_newColors += "\\red" + QByteArray::number(rgb & 0xFF) + "\\green"
@@ -107,7 +121,7 @@ public:
 private:
     const RtfContent &m_content;
     QHash<QString, int> m_fonts;
-    int m_nextFont = 0;
+    qint64 m_nextFont = 0;
     int m_colorCount = 0;
     QHash<quint32, int> m_added;
     QByteArray m_newFonts;

@@ -106,7 +106,7 @@ TEST(RtfEdit, NewTableEntriesTakeNoNumberTheTextUses)
     // Fonts 1 and 2 and colour 1 are named but not defined: they read as the
     // default font and the automatic colour, and must go on doing so.
     RtfDocument doc = read("{\\rtf1\\ansi\\ansicpg1251\\deff2{\\fonttbl{\\f0 Arial;}}{\\colortbl;}"
-                           "{\\f1 \\'e9}{\\cf2 x}\\'e9 \\{\\{A\\}\\}\\par}");
+                           "{\\f1 \\'e9}{\\cf1 x}\\'e9 \\{\\{A\\}\\}\\par}");
     FormatChange change;
     change.name = u"Georgia"_qs;
     change.color = 0x0000FF;

@@ -17,8 +17,8 @@ class WordDocument;
 class TWordReport {
 public:
     TWordReport();
-    // Documents still open are left to the application, as a word processor
-    // keeps them after its automation client lets go.
+    // The engine runs in-process: documents still open end with the report,
+    // so a result must be shown (Visible) or saved before it is destroyed.
     ~TWordReport();
     TWordReport(const TWordReport &) = delete;
     TWordReport &operator=(const TWordReport &) = delete;

@@ -733,11 +733,15 @@ void Reader::finish()
         RtfToken close;
         close.kind = RtfToken::GroupClose;
         close.start = close.end = m_out.data.size();
+        const size_t before = m_out.units.size();
         while (!m_rtfClosed && m_stack.size() > 1) {
             groupClose(close);
             if (!m_rtfClosed)
                 m_out.endClose += '}';
         }
+        // A picture closed here holds the open groups' braces: it stays.
+        for (size_t u = before; u < m_out.units.size(); ++u)
+            m_out.units[u].flags |= RtfUnit::Kept;
     }
     qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
     if (!m_endInMain) {

@@ -54,7 +54,8 @@ struct Group {
     bool pict = false;
     bool holdsPict = false;   // a picture host with a picture inside
     qsizetype start = 0;      // the brace
-    qsizetype pictStart = -1; // the \pict word when it did not open the group
+    qsizetype pictStart = -1; // the \pict word (or picture host) when it did not open the group
+    qsizetype starStart = -1; // the last \*
     bool styleEntry = false;  // a style sheet entry
     qint64 styleKey = -1;     // its style
     qint64 basedOn = -1;
@@ -342,7 +343,7 @@ void Reader::groupClose(const RtfToken &t)
             parent.holdsPict = true;
     }
     if (g.dest == Dest::PictHost && g.holdsPict && parent.dest == Dest::Main)
-        addUnit(1, g.start, t.end, 0);
+        addUnit(1, g.pictStart >= 0 ? g.pictStart : g.start, g.pictStart >= 0 ? t.start : t.end, 0);
     if (m_stack.size() == 1 && m_rtfSeen && !m_rtfClosed) {
         m_rtfClosed = true;
         m_rtfEnd = t.start;
@@ -388,6 +389,7 @@ void Reader::word(const RtfToken &t)
         g.starred = false;   // Word marks character style entries with \*
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
+        const bool starred = g.starred;
         g.starred = false;
         if (g.dest == Dest::Skip)
             return;
@@ -395,6 +397,8 @@ void Reader::word(const RtfToken &t)
         g.dest = g.dest == Dest::Main || (g.dest == Dest::PictHost && next == Dest::Skip)
                      ? next
                      : Dest::Skip;
+        if (g.dest == Dest::PictHost && !g.fresh)
+            g.pictStart = starred && g.starStart >= 0 ? g.starStart : t.start;
         return;
     }
     if (g.dest == Dest::Skip || g.dest == Dest::PictHost)
@@ -589,6 +593,7 @@ void Reader::symbol(const RtfToken &t)
     case '*':
         // Honoured anywhere, so that removing the text before it changes nothing.
         g.starred = true;
+        g.starStart = t.start;
         return;
     case '{':
     case '}':

@@ -214,7 +214,8 @@ RtfContent Reader::run()
         RtfToken t = m_tok.next();
         if (t.kind == RtfToken::End)
             break;
-        const bool textByte = t.kind == RtfToken::HexByte || t.kind == RtfToken::Text;
+        const bool textByte = t.kind == RtfToken::HexByte
+            || (t.kind == RtfToken::Text && t.symbol != '\t');
         if (!textByte)
             flushLead();   // only a byte can be the trail of a lead byte
         if (t.openEnded)

@@ -20,7 +20,7 @@ for source in fuzz/*_fuzzer.cpp; do
   seeds="fuzz/corpus/${name%_fuzzer}"
   [[ -d "$seeds" ]] || seeds=""
   echo "fuzzing $name for ${seconds}s"
-  (cd "$work" && "$OLDPWD/$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  (cd "$work" && "$OLDPWD/$build/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
      -max_len=65536 -print_final_stats=0 "$work" ${seeds:+"$OLDPWD/$seeds"} 2>"$work/log") || {
     tail -40 "$work/log"; exit 1; }
   tail -1 "$work/log"

@@ -109,6 +109,20 @@ const QHash<QByteArray, char16_t> &characterWords()
     return table;
 }
 
+// Sets on `p` the properties that style `s` sets.
+void applyTouched(Props &p, const Style &s)
+{
+    if (s.touched & FontBit) p.font = s.props.font;
+    if (s.touched & SizeBit) p.halfPoints = s.props.halfPoints;
+    if (s.touched & BoldBit) p.bold = s.props.bold;
+    if (s.touched & ItalicBit) p.italic = s.props.italic;
+    if (s.touched & UnderlineBit) p.underline = s.props.underline;
+    if (s.touched & StrikeBit) p.strike = s.props.strike;
+    if (s.touched & ColorBit) p.color = s.props.color;
+    if (s.touched & HighlightBit) p.highlight = s.props.highlight;
+    if (s.touched & ShadingBit) p.shading = s.props.shading;
+}
+
 // \ul, \uldb, \ulwave and the rest of the underline kinds; \ulc is a colour.
 bool isUnderlineWord(QByteArrayView name)
 {
@@ -546,45 +560,32 @@ void Reader::applyStyle(qint64 key)
 {
     auto cached = m_resolved.constFind(key);
     if (cached == m_resolved.constEnd()) {
-        // Walk the \sbasedon chain from the style to its root, then apply
-        // from the root down; a chain that loops stops where it repeats.
+        // Walk the \sbasedon chain from the style up to its root or to a style
+        // already resolved, then apply from there down; a chain that loops
+        // stops where it repeats.
         std::vector<const Style *> chain;
         QSet<qint64> seen;
+        Style r;
         for (qint64 k = key; k >= 0 && !seen.contains(k);) {
             seen.insert(k);
+            auto done = m_resolved.constFind(k);
+            if (done != m_resolved.constEnd()) {
+                r = *done;
+                break;
+            }
             auto it = m_styles.constFind(k);
             if (it == m_styles.constEnd())
                 break;
             chain.push_back(&*it);
             k = it->basedOn;
         }
-        Style r;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const Style &s = **it;
-            if (s.touched & FontBit) r.props.font = s.props.font;
-            if (s.touched & SizeBit) r.props.halfPoints = s.props.halfPoints;
-            if (s.touched & BoldBit) r.props.bold = s.props.bold;
-            if (s.touched & ItalicBit) r.props.italic = s.props.italic;
-            if (s.touched & UnderlineBit) r.props.underline = s.props.underline;
-            if (s.touched & StrikeBit) r.props.strike = s.props.strike;
-            if (s.touched & ColorBit) r.props.color = s.props.color;
-            if (s.touched & HighlightBit) r.props.highlight = s.props.highlight;
-            if (s.touched & ShadingBit) r.props.shading = s.props.shading;
-            r.touched |= s.touched;
+            applyTouched(r.props, **it);
+            r.touched |= (*it)->touched;
         }
         cached = m_resolved.insert(key, r);
     }
-    Props &p = top().props;
-    const Style &s = *cached;
-    if (s.touched & FontBit) p.font = s.props.font;
-    if (s.touched & SizeBit) p.halfPoints = s.props.halfPoints;
-    if (s.touched & BoldBit) p.bold = s.props.bold;
-    if (s.touched & ItalicBit) p.italic = s.props.italic;
-    if (s.touched & UnderlineBit) p.underline = s.props.underline;
-    if (s.touched & StrikeBit) p.strike = s.props.strike;
-    if (s.touched & ColorBit) p.color = s.props.color;
-    if (s.touched & HighlightBit) p.highlight = s.props.highlight;
-    if (s.touched & ShadingBit) p.shading = s.props.shading;
+    applyTouched(top().props, *cached);
 }
 
 void Reader::symbol(const RtfToken &t)

@@ -563,7 +563,7 @@ void Reader::applyStyle(qint64 key)
         // Walk the \sbasedon chain from the style up to its root or to a style
         // already resolved, then apply from there down; a chain that loops
         // stops where it repeats.
-        std::vector<const Style *> chain;
+        std::vector<std::pair<qint64, const Style *>> chain;
         QSet<qint64> seen;
         Style r;
         for (qint64 k = key; k >= 0 && !seen.contains(k);) {
@@ -576,14 +576,16 @@ void Reader::applyStyle(qint64 key)
             auto it = m_styles.constFind(k);
             if (it == m_styles.constEnd())
                 break;
-            chain.push_back(&*it);
+            chain.emplace_back(k, &*it);
             k = it->basedOn;
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            applyTouched(r.props, **it);
-            r.touched |= (*it)->touched;
+            applyTouched(r.props, *it->second);
+            r.touched |= it->second->touched;
+            cached = m_resolved.insert(it->first, r);   // every style on the way
         }
-        cached = m_resolved.insert(key, r);
+        if (chain.empty())
+            cached = m_resolved.insert(key, r);
     }
     applyTouched(top().props, *cached);
 }

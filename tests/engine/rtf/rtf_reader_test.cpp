@@ -55,8 +55,8 @@ TEST(RtfReader, TextAndPositions)
          "{\\rtf1 x{\\*\\shppict{\\pict\\pngblip 89504e}}{\\nonshppict{\\pict\\wmetafile8 01}}y"
          "{\\pict\\bin3 {}\\}z\\par}",
          u"x\u0001y\u0001z\r"_qs},
-        {"pictures after text in their group",
-         "{\\rtf1 {x\\*\\shppict{\\pict 01}}{y\\pict 01}z\\par}", u"x\u0001y\u0001z\r"_qs},
+        {"a picture that is no group of its own is nothing",
+         "{\\rtf1 {x\\*\\shppict{\\pict 01}}{y\\pict 01}z\\par}", u"xyz\r"_qs},
         {"final paragraph mark added", "{\\rtf1 abc}", u"abc\r"_qs},
         {"Unicode half of upr", "{\\rtf1 {\\upr{A?}{\\*\\ud{A\\u1055?}}}\\par}", u"A\u041F\r"_qs},
         {"line ends in the file are not text, backslash-newline is a paragraph",

@@ -54,8 +54,6 @@ struct Group {
     bool pict = false;
     bool holdsPict = false;   // a picture host with a picture inside
     qsizetype start = 0;      // the brace
-    qsizetype pictStart = -1; // the \pict word (or picture host) when it did not open the group
-    qsizetype starStart = -1; // the last \*
     bool styleEntry = false;  // a style sheet entry
     qint64 styleKey = -1;     // its style
     qint64 basedOn = -1;
@@ -302,7 +300,6 @@ void Reader::groupOpen(const RtfToken &t)
     g.pict = false;
     g.holdsPict = false;
     g.start = t.start;
-    g.pictStart = -1;
     g.styleEntry = false;
     g.styleKey = -1;
     g.basedOn = -1;
@@ -352,13 +349,12 @@ void Reader::groupClose(const RtfToken &t)
         m_styles.insert(g.styleKey, Style{g.props, g.touched, g.basedOn});
     if (g.pict) {
         if (parent.dest == Dest::Main)
-            addUnit(1, g.pictStart >= 0 ? g.pictStart : g.start,
-                    g.pictStart >= 0 ? t.start : t.end, 0);
+            addUnit(1, g.start, t.end, 0);
         else if (parent.dest == Dest::PictHost)
             parent.holdsPict = true;
     }
     if (g.dest == Dest::PictHost && g.holdsPict && parent.dest == Dest::Main)
-        addUnit(1, g.pictStart >= 0 ? g.pictStart : g.start, g.pictStart >= 0 ? t.start : t.end, 0);
+        addUnit(1, g.start, t.end, 0);
     if (m_stack.size() == 1 && m_rtfSeen && !m_rtfClosed) {
         m_rtfClosed = true;
         m_rtfEnd = t.start;
@@ -385,11 +381,8 @@ void Reader::word(const RtfToken &t)
         return;
     }
     if (name == "pict") {
-        if (g.dest == Dest::Main || g.dest == Dest::PictHost) {
-            g.pict = true;
-            if (!g.fresh)
-                g.pictStart = t.start;
-        }
+        // A picture is one character when it is a group of its own.
+        g.pict = g.fresh && (g.dest == Dest::Main || g.dest == Dest::PictHost);
         g.dest = Dest::Skip;
         return;
     }
@@ -404,7 +397,6 @@ void Reader::word(const RtfToken &t)
         g.starred = false;   // Word marks character style entries with \*
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
-        const bool starred = g.starred;
         g.starred = false;
         if (g.dest == Dest::Skip)
             return;
@@ -413,7 +405,7 @@ void Reader::word(const RtfToken &t)
                      ? next
                      : Dest::Skip;
         if (g.dest == Dest::PictHost && !g.fresh)
-            g.pictStart = starred && g.starStart >= 0 ? g.starStart : t.start;
+            g.dest = Dest::Skip;   // a picture counts only as a group of its own
         return;
     }
     if (g.dest == Dest::Skip || g.dest == Dest::PictHost)
@@ -597,7 +589,6 @@ void Reader::symbol(const RtfToken &t)
     case '*':
         // Honoured anywhere, so that removing the text before it changes nothing.
         g.starred = true;
-        g.starStart = t.start;
         return;
     case '{':
     case '}':

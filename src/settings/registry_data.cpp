@@ -7,6 +7,9 @@ namespace {
 
 const QByteArray kHeader = "Windows Registry Editor Version 5.00";
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
+// As deep as the registry itself allows; the file names every parent of a
+// key in full, so deeper paths would make it grow with the square of the depth.
+constexpr qsizetype kMaxKeyDepth = 512;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -34,14 +37,15 @@ QString quoted(const QString &text)
     return result + u'"';
 }
 
-// A string that a line cannot hold is written as hex(1): UTF-16LE with its
-// terminating zero, as the registry stores it.
+// A string that a line of UTF-8 text cannot hold (line ends, zeros, unpaired
+// surrogates) is written as hex(1): UTF-16LE with its terminating zero, as
+// the registry stores it.
 bool fitsOnALine(const QString &text)
 {
     for (QChar c : text)
         if (c == u'\n' || c == u'\r' || c == QChar(0))
             return false;
-    return true;
+    return text.isValidUtf16();
 }
 
 QString hexString(const QString &text)
@@ -114,6 +118,8 @@ private:
         QStringList parts = line.mid(1, line.size() - 2).split(u'\\');
         if (!sameName(parts.takeFirst(), kRoot))
             throw QStringLiteral("a key outside HKEY_CURRENT_USER");
+        if (parts.size() > kMaxKeyDepth)
+            throw QStringLiteral("a key nested deeper than %1 levels").arg(kMaxKeyDepth);
         for (const QString &part : parts)
             if (part.isEmpty())
                 throw QStringLiteral("an empty key name");
@@ -276,8 +282,11 @@ const RegistryKey *RegistryData::key(const QStringList &path) const
 
 RegistryKey &RegistryData::createKey(const QStringList &path)
 {
-    for (qsizetype depth = 1; depth < path.size(); ++depth)
-        createKey(path.first(depth));
+    for (qsizetype depth = 1; depth <= path.size(); ++depth) {
+        const QStringList parent = path.first(depth);
+        if (!key(parent))
+            m_keys.append(RegistryKey{parent, {}});
+    }
     if (RegistryKey *existing = key(path))
         return *existing;
     m_keys.append(RegistryKey{path, {}});

@@ -52,7 +52,8 @@ TEST(Registry, ValuesSurviveTheFileWhateverTheirText)
     TempSettings settings(false);
     const QStringList texts = {"", "plain", "back\\slash\\", "\"quoted\"", "a=b;c",
                                "\nline\nbreak\r\nand \\ \"", "tab\tend ", "Größe 😀 ü",
-                               QString("nul") + QChar(0) + "inside", "  spaces  ", "\\\""};
+                               QString("nul") + QChar(0) + "inside", "  spaces  ", "\\\"",
+                               QString("lone ") + QChar(0xD800) + QChar(0xDFFF) + QChar(0xDC00)};
     {
         TRegistry writer;
         ASSERT_TRUE(writer.OpenKey("\\SOFTWARE\\qmere\\Texts", true));
@@ -196,6 +197,24 @@ TEST(Registry, HandWrittenFileIsRead)
     EXPECT_EQ(reg.ReadString("Two lines"), "A\nB");
     EXPECT_EQ(reg.ReadInteger(""), -1);
     EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST(Registry, DeepKeysAreReadPromptlyUpToTheRegistryLimit)
+{
+    const QByteArray header = "Windows Registry Editor Version 5.00\n";
+    for (const int depth : {40, 512, 513}) {
+        const QByteArray text = header + "[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(depth) + "]\n";
+        QString error;
+        const std::optional<RegistryData> data = RegistryData::fromRegFile(text, error);
+        if (depth > 512) {
+            EXPECT_FALSE(data);
+            EXPECT_EQ(error, "line 2: a key nested deeper than 512 levels");
+            continue;
+        }
+        ASSERT_TRUE(data) << error.toStdString();
+        EXPECT_EQ(data->keys().size(), depth);   // each parent once
+        EXPECT_EQ(RegistryData::fromRegFile(data->toRegFile(), error), data);
+    }
 }
 
 // The child side of the tests below: runs only when the parent starts this

@@ -28,49 +28,88 @@ void normalise(int length, int start, int end, int &from, int &to)
     to = end < from ? from : end;
 }
 
-// The mask position after the set that opens at `at` when it accepts `c`,
-// or -1. A set ends at the first "]" in the place of a member; once a member
-// has matched, at the next "]" after it.
-int setStep(std::u32string_view mask, int at, int end, char32_t c)
-{
-    int i = at + 1;
-    if (i >= end)
-        return -1;
-    bool negated = false;
-    if (mask[i] == U'!') {
-        negated = true;
-        if (++i >= end)
-            return -1;
+// Where each set of the mask leads on one text character. Sets may overlap
+// (a "[" can be a member of an earlier set), so reading every set afresh for
+// each active position could cost mask length squared per character; here
+// the members are read once per character, from the end of the mask back.
+class SetSteps {
+public:
+    SetSteps(std::u32string_view mask, int begin, int end)
+        : m_mask(mask), m_begin(begin), m_end(end), m_members(end - begin + 1),
+          m_closeAfter(end - begin + 1, -1)
+    {
+        for (int i = end - 1; i >= begin; --i)
+            m_closeAfter[i - begin] = mask[i] == U']' ? i + 1 : m_closeAfter[i + 1 - begin];
     }
-    if (mask[i] == U']')
-        return -1;
-    bool matched = false;
-    for (;;) {
-        if (i >= end)
+
+    // Reads the members for text character `c`.
+    void prepare(char32_t c)
+    {
+        m_members[m_end - m_begin] = {Outcome::Unfinished, -1};
+        for (int i = m_end - 1; i >= m_begin; --i)
+            m_members[i - m_begin] = membersFrom(i, c);
+    }
+
+    // The mask position after the set that opens at `at` when it accepts the
+    // prepared character, or -1. A set ends at the first "]" in the place of
+    // a member; once a member has matched, at the next "]" after it.
+    int step(int at) const
+    {
+        int i = at + 1;
+        if (i >= m_end)
             return -1;
-        const char32_t low = mask[i];
+        const bool negated = m_mask[i] == U'!';
+        if (negated && ++i >= m_end)
+            return -1;
+        if (m_mask[i] == U']')
+            return -1;
+        const Result &r = m_members[i - m_begin];
+        if (r.outcome == Outcome::Unfinished || (r.outcome == Outcome::Matched) == negated)
+            return -1;
+        return r.after;
+    }
+
+private:
+    enum class Outcome : unsigned char { Unfinished, Matched, Closed };
+    // Matched: `after` is past the next "]" after the matching member (-1
+    // when none); Closed: no member matched, `after` is past the "]" that
+    // ends the set.
+    struct Result {
+        Outcome outcome;
+        int after;
+    };
+
+    // The reading of the members that start at `i`; those after the first
+    // one are already read.
+    Result membersFrom(int i, char32_t c) const
+    {
+        const char32_t low = m_mask[i];
         if (low == U']')
-            break;
-        if (++i >= end)
-            return -1;
-        if (mask[i] == U'-') {
-            if (++i >= end)
-                return -1;
-            const char32_t high = mask[i++];
+            return {Outcome::Closed, i + 1};
+        if (i + 1 >= m_end)
+            return {Outcome::Unfinished, -1};
+        int next = i + 1;
+        bool matched;
+        if (m_mask[next] == U'-') {
+            if (i + 2 >= m_end)
+                return {Outcome::Unfinished, -1};
+            const char32_t high = m_mask[i + 2];
+            next = i + 3;
             matched = low <= high ? (c >= low && c <= high) : (c >= high && c <= low);
         } else {
             matched = c == low;
         }
         if (matched)
-            break;
+            return {Outcome::Matched, m_closeAfter[next - m_begin]};
+        return m_members[next - m_begin];
     }
-    if (matched == negated)
-        return -1;
-    for (; i < end; ++i)
-        if (mask[i] == U']')
-            return i + 1;
-    return -1;
-}
+
+    std::u32string_view m_mask;
+    int m_begin;
+    int m_end;
+    std::vector<Result> m_members;      // by mask position from m_begin
+    std::vector<int> m_closeAfter;      // past the first "]" at or after a position
+};
 
 } // namespace
 
@@ -93,9 +132,11 @@ bool WildMatchAt(std::u32string_view mask, int maskStart, int maskEnd,
     };
     active[0] = 1;
     closeOver(active);
+    SetSteps sets(mask, m0, m1);
 
     for (int t = t0; t < t1; ++t) {
         const char32_t c = text[t];
+        bool setsPrepared = false;
         std::fill(next.begin(), next.end(), 0);
         bool any = false;
         for (int i = 0; i < n; ++i) {
@@ -115,7 +156,11 @@ bool WildMatchAt(std::u32string_view mask, int maskStart, int maskEnd,
                     to = i + 2;
                 break;
             case U'[': {
-                const int after = setStep(mask, m0 + i, m1, c);
+                if (!setsPrepared) {
+                    sets.prepare(c);
+                    setsPrepared = true;
+                }
+                const int after = sets.step(m0 + i);
                 to = after < 0 ? -1 : after - m0;
                 break;
             }

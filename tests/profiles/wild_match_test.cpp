@@ -183,6 +183,10 @@ TEST(WildMatch, ManyStarsAgainstALongTextFinish)
     EXPECT_TRUE(WildMatch(QStringLiteral("*a*a*a*a*a*a*a*a*"), text, true));
     EXPECT_FALSE(WildMatch(QString(40, QLatin1Char('+')) + QStringLiteral("*b"), text, true));
     EXPECT_FALSE(WildMatch(QStringLiteral("*A*A*A*A*A*A*A*B"), text, false));
+    // Every "[" here is a set reaching to the end of the mask (each "]" is a
+    // range bound), and the "_"s leave a thousand of them active at once.
+    EXPECT_FALSE(WildMatch(QStringLiteral("*[a-]").repeated(2000),
+                           QString(2000, QLatin1Char('_')) + QString(10000, QLatin1Char('z')), true));
 
     TSQLiteDB db(QStringLiteral(":memory:"), true);
     EXPECT_EQ(db.Query(QStringLiteral("SELECT MatchMask('*a*a*a*a*a*a*a*a*b', printf('%.*c', 100000, 'a'));"))

@@ -17,6 +17,7 @@ struct RtfUnit {
         Kept = 1,          // a cell or row end or the final mark: never deleted
         Encoded = 2,       // decoded through a code page: re-encode under another font
         SharedBytes = 4,   // its bytes are those of the unit before it
+        FirstInGroup = 8,  // the first token of its group
     };
     quint32 start = 0;
     quint32 end = 0;

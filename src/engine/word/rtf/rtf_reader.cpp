@@ -700,6 +700,8 @@ void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
         m_lastFormat = *it;
     }
     RtfUnit u;
+    if (m_stack.size() > 1 && top().fresh)
+        flags |= RtfUnit::FirstInGroup;
     u.start = quint32(start);
     u.end = quint32(end);
     u.format = m_lastFormat;

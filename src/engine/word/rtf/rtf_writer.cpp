@@ -311,8 +311,12 @@ QByteArray Writer::run()
             u = last;
             continue;
         }
-        if (m_e.isDeleted(u))
+        if (m_e.isDeleted(u)) {
+            // An empty group keeps a \pict after it from opening its group.
+            if (inserted.isEmpty() && unit.has(RtfUnit::FirstInGroup))
+                inserted = "{}";
             pieces.push_back({unit.start, unit.end, inserted});
+        }
         else if (!inserted.isEmpty())
             pieces.push_back({unit.start, unit.start, inserted});
         u = last;

@@ -143,6 +143,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"xVy\r"_qs},
         {"double-byte lead without its trail before the removed text",
          "\\'81\\tab \\'a0\\'82\\'a0\\par}", u"\t"_qs, u"\uFFFDV\u00A0\u3042\r"_qs},
+        {"picture word after the tag in the tag's group", "x{\\{\\{A\\}\\}\\pict 01} z\\par}",
+         u"{{A}}"_qs, u"xV z\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
     };

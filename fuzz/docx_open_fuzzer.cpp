@@ -1,0 +1,193 @@
+// Fuzz target for the .docx reader and editor. The first byte chooses what
+// the rest is: a whole package file, the body of word/document.xml inside a
+// sound package, or the whole word/styles.xml of a package with a fixed
+// body. Whatever opens is then read, edited as a fill does, and written in
+// both formats.
+
+#include "common/qm_error.h"
+#include "engine/word/docx/docx_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+const char kDecl[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+
+const char kContentTypes[] =
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+    R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
+    R"(</Types>)";
+
+const char kRootRels[] =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+    R"(</Relationships>)";
+
+const char kDocumentRels[] =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+
+const char kDocumentStart[] =
+    R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+    R"(xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml"><w:body>)";
+const char kDocumentEnd[] = "<w:sectPr/></w:body></w:document>";
+
+const char kStyles[] =
+    R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri"/><w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>)"
+    R"(<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>)"
+    R"(<w:style w:type="paragraph" w:styleId="H1"><w:basedOn w:val="Normal"/><w:rPr><w:b/><w:sz w:val="32"/></w:rPr></w:style>)"
+    R"(<w:style w:type="character" w:styleId="Em"><w:rPr><w:i/><w:color w:val="FF0000"/></w:rPr></w:style>)"
+    R"(</w:styles>)";
+
+// A body that uses the styles above, for the styles mode.
+const char kStyledBody[] =
+    R"(<w:p><w:pPr><w:pStyle w:val="H1"/></w:pPr><w:r><w:t>{{Title}}</w:t></w:r></w:p>)"
+    R"(<w:p><w:r><w:rPr><w:rStyle w:val="Em"/></w:rPr><w:t xml:space="preserve">a {{B}} </w:t></w:r>)"
+    R"(<w:r><w:rPr><w:highlight w:val="yellow"/></w:rPr><w:t>c</w:t></w:r></w:p>)"
+    R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{{C}}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
+
+bool writePackage(const QString &path, const QByteArray &document, const QByteArray &styles)
+{
+    const std::vector<std::pair<const char *, QByteArray>> entries = {
+        {"[Content_Types].xml", QByteArray(kDecl) + kContentTypes},
+        {"_rels/.rels", QByteArray(kDecl) + kRootRels},
+        {"word/_rels/document.xml.rels", QByteArray(kDecl) + kDocumentRels},
+        {"word/document.xml", document},
+        {"word/styles.xml", styles},
+    };
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const auto &[name, data] : entries) {
+        zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(archive, name, src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+void check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+void exercise(DocxDocument &doc, const QString &folder, bool soundPackage)
+{
+    const QString text = doc.text();
+    check(text.size() == doc.length() && text.endsWith(u'\r'));
+    const int len = doc.length();
+    const int step = qMax(1, len / 16);
+    for (int pos = 0; pos < len; pos += step)
+        doc.formatAt(pos);
+    doc.formatAt(len - 1);
+
+    // The first few tags, as a fill finds them; the first one is edited.
+    int start = -1;
+    int end = -1;
+    for (int from = 0, found = 0; found < 4; ++found) {
+        const int open = doc.find(QStringLiteral("{{"), from, len);
+        if (open < 0)
+            break;
+        check(text.mid(open, 2) == QStringLiteral("{{"));
+        const int close = text.indexOf(QStringLiteral("}}"), open + 2);
+        if (start < 0) {
+            start = open;
+            end = close < 0 ? qMin(len, open + 2) : close + 2;
+        }
+        from = open + 2;
+    }
+    if (start < 0) {
+        start = int(text.size() % 7) % len;
+        end = qMin(len, start + 3);
+    }
+
+    FormatChange change;
+    change.name = QStringLiteral("Fuzz Font");
+    change.bold = true;
+    change.italic = false;
+    change.halfPoints = 31;
+    change.color = 0x123456;
+    change.highlightIndex = 7;
+    try {
+        doc.setFormat(start, end, change);
+        doc.replace(start, end, QStringLiteral("v\u0416\U0001F600&<>\r\n\t"));
+    } catch (const QmError &) {
+        // A stretch across a cell end cannot be replaced.
+    }
+    check(doc.text().size() == doc.length() && doc.text().endsWith(u'\r'));
+    doc.formatAt(qMin(start, doc.length() - 1));
+
+    doc.saveAsRtf(folder + QStringLiteral("/out.rtf"));
+    const QString saved = folder + QStringLiteral("/out.docx");
+    try {
+        doc.save(saved);
+    } catch (const QmError &) {
+        // A damaged entry that was never read is found when it is copied.
+        check(!soundPackage);
+        return;
+    }
+    const auto again = DocxDocument::open(saved);
+    check(again->text() == doc.text());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Outside the working folder, which libFuzzer may use as the corpus.
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/docx_open_fuzzer-XXXXXX"));
+    if (size < 1 || !folder.isValid())
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    const QString input = folder.filePath(QStringLiteral("in.docx"));
+
+    bool written = false;
+    switch (data[0] % 3) {
+    case 0:
+        written = writeFile(input, rest);
+        break;
+    case 1:
+        written = writePackage(input, QByteArray(kDecl) + kDocumentStart + rest + kDocumentEnd,
+                               QByteArray(kDecl) + kStyles);
+        break;
+    default:
+        written = writePackage(input, QByteArray(kDecl) + kDocumentStart + kStyledBody + kDocumentEnd, rest);
+        break;
+    }
+    if (!written)
+        return 0;
+
+    std::unique_ptr<DocxDocument> doc;
+    try {
+        doc = DocxDocument::open(input);
+    } catch (const QmError &) {
+        return 0;
+    }
+    exercise(*doc, folder.path(), data[0] % 3 != 0);
+    return 0;
+}

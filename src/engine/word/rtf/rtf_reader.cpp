@@ -189,6 +189,7 @@ private:
     // The colour table entry being read.
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorSet = false;
+    bool m_colorTableSeen = false;
 
     QHash<qint64, Style> m_styles;
     QHash<qint64, Style> m_resolved;
@@ -331,6 +332,7 @@ void Reader::groupClose(const RtfToken &t)
     Group &parent = top();
     if (g.dest == Dest::FontTable && parent.dest != Dest::FontTable) {
         endFontName();
+        m_fontEntry = INT_MIN;   // a later table starts afresh
         if (m_out.fontTableEnd < 0)
             m_out.fontTableEnd = t.start;
     } else if (g.dest == Dest::FontTable) {
@@ -406,6 +408,9 @@ void Reader::word(const RtfToken &t)
                      : Dest::Skip;
         if (g.dest == Dest::PictHost && !g.fresh)
             g.dest = Dest::Skip;   // a picture counts only as a group of its own
+        if (g.dest == Dest::ColorTable && m_colorTableSeen)
+            g.dest = Dest::Skip;   // the first colour table is the one that counts
+        m_colorTableSeen = m_colorTableSeen || g.dest == Dest::ColorTable;
         return;
     }
     if (g.dest == Dest::Skip || g.dest == Dest::PictHost)

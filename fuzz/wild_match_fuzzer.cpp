@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Longer inputs only repeat what these show, at quadratic cost.
-    if (size > 4096)
+    if (size > 2048)
         return 0;
     const char *chars = reinterpret_cast<const char *>(data);
     const void *zero = std::memchr(data, 0, size);

@@ -197,10 +197,14 @@ private:
 
 void Writer::endEscape(qsizetype at)
 {
-    if (at == m_c.data.size() && !m_escapeEnded) {
+    if (at != m_c.data.size() || m_escapeEnded)
+        return;
+    m_escapeEnded = true;
+    qsizetype backslashes = 0;   // the lone one may have gone with removed text
+    while (backslashes < m_out.size() && m_out[m_out.size() - 1 - backslashes] == '\\')
+        ++backslashes;
+    if (backslashes % 2)
         m_out += m_c.endEscape;
-        m_escapeEnded = true;
-    }
 }
 
 QByteArray Writer::group(const QByteArray &words, const QByteArray &body, bool unicode) const

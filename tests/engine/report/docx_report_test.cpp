@@ -8,11 +8,13 @@
 #include "common/file_opener.h"
 #include "engine/labels/labels_list.h"
 #include "engine/labels/word_label.h"
+#include "engine/word/doc/libreoffice_converter.h"
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
 #include "engine/word_report.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +140,42 @@ TEST_F(DocxReport, ResultIsADocxInTheResultsFolder)
     WordApplication app;
     EXPECT_EQ(app.Documents().Open(opened[0]).Range().Text(), "filled\r");
     EXPECT_EQ(readBytes(t), before);
+}
+
+TEST_F(DocxReport, DocMadeFromTheDocxListsAndFillsLikeIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString body = QStringLiteral(
+        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear {{Name}}, </w:t></w:r>"
+        "<w:r><w:rPr><w:color w:val=\"FF0000\"/><w:sz w:val=\"21\"/></w:rPr><w:t>{{Город}}</w:t></w:r></w:p>"
+        "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{{Name}}</w:t></w:r></w:p></w:tc>"
+        "<w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        "<w:p><w:r><w:t>end</w:t></w:r></w:p>");
+    // Explicit defaults: without a styles part each program assumes its own.
+    const QString source = docx(body, fixtures::stylesXml(QStringLiteral(
+        "<w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/><w:sz w:val=\"24\"/>")));
+    const QString doc = convertWithLibreOffice(source, QStringLiteral("doc"), m_dir.path());
+
+    TLabelsList fromDocx;
+    TLabelsList fromDoc;
+    const QStringList values = {QStringLiteral("Ann"), QStringLiteral("Москва"),
+                                QStringLiteral("Bob")};
+    const QString filledDocx = fill(source, values, false, &fromDocx);
+    const QString filledDoc = fill(doc, values, false, &fromDoc);
+
+    ASSERT_EQ(fromDoc.Count(), fromDocx.Count());
+    for (qsizetype i = 0; i < fromDocx.Count(); ++i) {
+        SCOPED_TRACE(fromDocx[i]->LabelName().toStdString());
+        EXPECT_EQ(fromDoc[i]->LabelName(), fromDocx[i]->LabelName());
+        EXPECT_EQ(fromDoc[i]->InTextPosition(), fromDocx[i]->InTextPosition());
+        EXPECT_EQ(fromDoc[i]->Font().Style(), fromDocx[i]->Font().Style());
+        EXPECT_EQ(fromDoc[i]->Font().HalfPoints(), fromDocx[i]->Font().HalfPoints());
+        EXPECT_EQ(fromDoc[i]->Font().Color(), fromDocx[i]->Font().Color());
+        EXPECT_EQ(fromDoc[i]->Font().Name(), fromDocx[i]->Font().Name());
+    }
+    EXPECT_EQ(filledDoc, filledDocx);
+    EXPECT_TRUE(filledDoc.startsWith(QStringLiteral("Dear Ann, Москва\r")));
 }
 
 } // namespace

@@ -10,6 +10,13 @@ using docx::str;
 
 namespace {
 
+// LibreOffice writes a typeface with its substitutes ("Courier;Courier New");
+// a word processor shows the first name.
+QString typefaceName(const QString &value)
+{
+    return value.section(u';', 0, 0);
+}
+
 // Size and typeface a word processor uses when nothing at all specifies them.
 constexpr int kBuiltInHalfPoints = 20;
 const char kBuiltInFont[] = "Times New Roman";
@@ -108,7 +115,7 @@ DocxStyles::Props DocxStyles::parse(pugi::xml_node rPr) const
             if (!theme.isEmpty() && themeFonts_.contains(theme))
                 p.font = themeFonts_.value(theme);
             else if (e.attribute("w:ascii"))
-                p.font = attr(e, "w:ascii");
+                p.font = typefaceName(attr(e, "w:ascii"));
         } else if (!std::strcmp(n, "b")) {
             p.bold = docx::onOff(e);
         } else if (!std::strcmp(n, "i")) {

@@ -4,6 +4,8 @@
 // found again from the start of the document, given a format and replaced,
 // then the bytes written).
 
+#include "generated_template.h"
+
 #include "engine/word/rtf/rtf_document.h"
 
 #include <benchmark/benchmark.h>
@@ -16,11 +18,6 @@ constexpr int kDistinctTags = 100;
 
 const char kWords[] = "the parties agree that the terms of this agreement shall apply to every "
                       "delivery made under it and to each invoice issued by the supplier ";
-
-QString tagName(int i)
-{
-    return QStringLiteral("{{Field%1}}").arg(i % kDistinctTags);
-}
 
 QByteArray rtfTag(int i)
 {
@@ -91,7 +88,7 @@ void OpenFillSave(benchmark::State &state)
     for (auto _ : state) {
         RtfDocument doc(rtf, QStringLiteral("bench.rtf"));
         for (int i = 0; i < tags; ++i) {
-            const QString tag = tagName(i);
+            const QString tag = bench::benchTagName(i);
             const int at = doc.find(tag, 0, doc.length());
             if (at < 0) {
                 state.SkipWithError("tag not found");

@@ -6,37 +6,17 @@
 
 #include "common/qm_error.h"
 #include "engine/word/docx/docx_document.h"
+#include "engine/word/docx/docx_package.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
-#include <vector>
-#include <zip.h>
 
 namespace {
 
 const char kDecl[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-
-const char kContentTypes[] =
-    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-    R"(<Default Extension="xml" ContentType="application/xml"/>)"
-    R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-    R"(<Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>)"
-    R"(</Types>)";
-
-const char kRootRels[] =
-    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-    R"(</Relationships>)";
-
-const char kDocumentRels[] =
-    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-    R"(</Relationships>)";
 
 const char kDocumentStart[] =
     R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
@@ -60,28 +40,16 @@ const char kStyledBody[] =
     R"(<w:r><w:rPr><w:highlight w:val="yellow"/></w:rPr><w:t>c</w:t></w:r></w:p>)"
     R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{{C}}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)";
 
+// A sound package (the engine's blank one) with these two parts in it.
 bool writePackage(const QString &path, const QByteArray &document, const QByteArray &styles)
 {
-    const std::vector<std::pair<const char *, QByteArray>> entries = {
-        {"[Content_Types].xml", QByteArray(kDecl) + kContentTypes},
-        {"_rels/.rels", QByteArray(kDecl) + kRootRels},
-        {"word/_rels/document.xml.rels", QByteArray(kDecl) + kDocumentRels},
-        {"word/document.xml", document},
-        {"word/styles.xml", styles},
-    };
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
+    try {
+        DocxPackage::blank()->write(path, {{QStringLiteral("word/document.xml"), document},
+                                           {QStringLiteral("word/styles.xml"), styles}});
+        return true;
+    } catch (const QmError &) {
         return false;
-    for (const auto &[name, data] : entries) {
-        zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!src || zip_file_add(archive, name, src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
-            zip_discard(archive);
-            return false;
-        }
     }
-    return zip_close(archive) == 0;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -69,18 +69,9 @@ void Save(benchmark::State &state)
         doc->save(out);
 }
 
-void Sizes(benchmark::internal::Benchmark *b)
-{
-    for (const auto &[pages, tags] : std::vector<std::pair<int, int>>{
-             {3, 10}, {3, 100}, {100, 10}, {100, 100}, {100, 1000}, {1000, 10}, {1000, 100},
-             {1000, 1000}, {1000, 10000}})
-        b->Args({pages, tags});
-    b->ArgNames({"pages", "tags"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(OpenAndText)->Apply(Sizes);
-BENCHMARK(FindAndReplace)->Apply(Sizes);
-BENCHMARK(Save)->Apply(Sizes);
+BENCHMARK(OpenAndText)->Apply(bench::engineSizes);
+BENCHMARK(FindAndReplace)->Apply(bench::engineSizes);
+BENCHMARK(Save)->Apply(bench::engineSizes);
 
 } // namespace
 

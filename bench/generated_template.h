@@ -1,13 +1,17 @@
 #pragma once
 // Templates for the fill benchmarks: .docx files of a given number of pages
 // (about 3,000 characters each) holding a given number of tag occurrences
-// of 100 distinct tags, some split over two runs, some in bold.
+// of 100 distinct tags, some split over two runs, some in bold; and the
+// sizes the engine benchmarks run at.
 
 #include "engine/word/docx/docx_package.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <benchmark/benchmark.h>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -52,6 +56,17 @@ inline QString benchTemplate(const QString &folder, int pages, int tags)
         DocxPackage::blank()->write(path, {{QStringLiteral("word/document.xml"),
                                             benchDocumentXml(pages, tags)}});
     return path;
+}
+
+// The engine benchmarks' sizes: about 3, 100 and 1,000 pages with 10 to
+// 10,000 tag occurrences.
+inline void engineSizes(benchmark::internal::Benchmark *b)
+{
+    for (const auto &[pages, tags] : std::vector<std::pair<int, int>>{
+             {3, 10}, {3, 100}, {100, 10}, {100, 100}, {100, 1000}, {1000, 10}, {1000, 100},
+             {1000, 1000}, {1000, 10000}})
+        b->Args({pages, tags});
+    b->ArgNames({"pages", "tags"})->Unit(benchmark::kMillisecond);
 }
 
 } // namespace bench

@@ -102,17 +102,8 @@ void OpenFillSave(benchmark::State &state)
     state.counters["occurrences"] = tags;
 }
 
-void Sizes(benchmark::internal::Benchmark *b)
-{
-    for (const auto &[pages, tags] : std::vector<std::pair<int, int>>{
-             {3, 10}, {3, 100}, {100, 10}, {100, 100}, {100, 1000}, {1000, 10}, {1000, 100},
-             {1000, 1000}, {1000, 10000}})
-        b->Args({pages, tags});
-    b->ArgNames({"pages", "tags"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(OpenAndText)->Apply(Sizes);
-BENCHMARK(OpenFillSave)->Apply(Sizes);
+BENCHMARK(OpenAndText)->Apply(bench::engineSizes);
+BENCHMARK(OpenFillSave)->Apply(bench::engineSizes);
 
 } // namespace
 

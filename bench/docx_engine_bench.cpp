@@ -36,12 +36,7 @@ void FindAndReplace(benchmark::State &state)
 {
     const int tags = int(state.range(1));
     const QString path = benchTemplate(folder().path(), int(state.range(0)), tags);
-    FormatChange format;
-    format.name = QStringLiteral("Georgia");
-    format.halfPoints = 21;
-    format.bold = false;
-    format.color = 0x0000FF;
-    format.highlightIndex = 7;
+    const FormatChange format = bench::tagFormat();
     for (auto _ : state) {
         state.PauseTiming();
         const auto doc = DocxDocument::open(path);

@@ -4,6 +4,7 @@
 // of 100 distinct tags, some split over two runs, some in bold; and the
 // sizes the engine benchmarks run at.
 
+#include "engine/word/char_format.h"
 #include "engine/word/docx/docx_package.h"
 
 #include <QDir>
@@ -56,6 +57,18 @@ inline QString benchTemplate(const QString &folder, int pages, int tags)
         DocxPackage::blank()->write(path, {{QStringLiteral("word/document.xml"),
                                             benchDocumentXml(pages, tags)}});
     return path;
+}
+
+// The format a filled tag is given in the engine benchmarks.
+inline FormatChange tagFormat()
+{
+    FormatChange format;
+    format.name = QStringLiteral("Georgia");
+    format.halfPoints = 21;
+    format.bold = false;
+    format.color = 0x0000FF;
+    format.highlightIndex = 7;
+    return format;
 }
 
 // The engine benchmarks' sizes: about 3, 100 and 1,000 pages with 10 to

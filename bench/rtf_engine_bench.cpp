@@ -79,12 +79,7 @@ void OpenFillSave(benchmark::State &state)
 {
     const int tags = int(state.range(1));
     const QByteArray &rtf = document(int(state.range(0)), tags);
-    FormatChange format;
-    format.name = QStringLiteral("Georgia");
-    format.halfPoints = 21;
-    format.bold = false;
-    format.color = 0x0000FF;
-    format.highlightIndex = 7;
+    const FormatChange format = bench::tagFormat();
     for (auto _ : state) {
         RtfDocument doc(rtf, QStringLiteral("bench.rtf"));
         for (int i = 0; i < tags; ++i) {

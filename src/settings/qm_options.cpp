@@ -101,7 +101,7 @@ QString TQMOptions::DBPath()
     const QString name = QStringLiteral("DBPath");
     QString path = FReg->ReadString(name);
     if (path.isEmpty()) {
-        path = programFolder() + QStringLiteral("qmere_db.db");
+        path = programFolder() + defaultDatabaseFileName();
         FReg->WriteString(name, path);
     }
     return path;

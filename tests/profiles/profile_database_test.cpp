@@ -86,9 +86,9 @@ TEST(ProfileDatabase, FolderWithoutWriteRightsGivesAnErrorAndNoFile)
     });
 }
 
-TEST(ProfileDatabase, BuildPlacesTheSameDatabaseBesideThePrograms)
+TEST(ProfileDatabase, BuildPlacesTheSameDatabaseInTheDefaultsFolder)
 {
-    const QString built = QStringLiteral(QM_BINARY_DIR "/bin/qmere_db.db");
+    const QString built = QStringLiteral(QM_BINARY_DIR "/share/quillmere/qmere_db.db");
     if (!QFile::exists(built))
         GTEST_SKIP() << "the database target was not built";
     QTemporaryDir dir;

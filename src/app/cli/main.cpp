@@ -3,6 +3,7 @@
 
 #include "app/cli/cli_support.h"
 #include "app/cli/commands.h"
+#include "common/program_folder.h"
 #include "version/file_version_info.h"
 #include "version/program_identity.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
+        installProgramDefaults();
         return run(args.first(), args.mid(1));
     } catch (const UsageError &e) {
         std::fprintf(stderr, "quillmere-fill: %s\n%s", e.what(), usage);

@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/quillmere_application.h"
 #include "common/file_opener.h"
+#include "common/program_folder.h"
 #include "common/ui/message_box_prompt.h"
 #include "settings/qm_options.h"
 #include "version/program_identity.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
         // A build without its version block keeps the built-in version text.
     }
 
+    installProgramDefaults();
     TQMOptions options;
     installQMOptions(&options);
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kDocumentPart[] = "word/document.xml";
-
 // Builds the atom sequence and the text of the main story.
 class AtomBuilder : public StoryVisitor {
 public:
@@ -117,8 +115,8 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QBy
                       .value_or(QByteArray()));
     const QString error = docx::parse(xml_, documentXml);
     if (!error.isEmpty())
-        throw QmError(QStringLiteral("Cannot open \"%1\": word/document.xml is not well-formed XML (%2).")
-                          .arg(package_->path(), error));
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
+                          .arg(package_->path(), package_->mainPart(), error));
     // The part is written back as UTF-8 whatever it was read in.
     if (pugi::xml_attribute encoding = xml_.first_child().attribute("encoding")) {
         if (QByteArray(encoding.value()).toUpper() != "UTF-8")
@@ -126,8 +124,8 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QBy
     }
     pugi::xml_node root = xml_.document_element();
     if (!isElement(root, "w:document")) {
-        throw QmError(QStringLiteral("Cannot open \"%1\": word/document.xml is not a WordprocessingML document with the usual \"w\" prefix.")
-                          .arg(package_->path()));
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not a WordprocessingML document.")
+                          .arg(package_->path(), package_->mainPart()));
     }
     body_ = root.child("w:body");
     if (!body_)
@@ -140,14 +138,14 @@ DocxDocument::~DocxDocument() = default;
 std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path, const QString &shownAs)
 {
     auto package = DocxPackage::load(path, shownAs);
-    const QByteArray xml = *package->read(QString::fromLatin1(kDocumentPart));
+    const QByteArray xml = *package->read(package->mainPart());
     return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
 }
 
 std::unique_ptr<DocxDocument> DocxDocument::createBlank()
 {
     auto package = DocxPackage::blank();
-    const QByteArray xml = *package->read(QString::fromLatin1(kDocumentPart));
+    const QByteArray xml = *package->read(package->mainPart());
     return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
 }
 
@@ -466,7 +464,7 @@ QByteArray DocxDocument::documentXml() const
 
 void DocxDocument::save(const QString &path) const
 {
-    package_->write(path, {{QString::fromLatin1(kDocumentPart), documentXml()}});
+    package_->write(path, {{package_->mainPart(), documentXml()}});
 }
 
 void DocxDocument::saveAsRtf(const QString &path) const

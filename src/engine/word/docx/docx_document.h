@@ -1,5 +1,5 @@
 #pragma once
-// A .docx document opened for filling: the main story of word/document.xml
+// A .docx document opened for filling: the main story of the main part
 // edited in place (pugixml), every other part of the package kept as it was.
 //
 // Besides the rules of StoryDocument:
@@ -31,7 +31,7 @@ class DocxDocument : public StoryDocument {
 public:
     // Reads `path` once; throws QmError naming the file (or `shownAs`, when
     // given: the original of a converted copy) and the reason (not a
-    // document, damaged zip, malformed XML, no word/document.xml,
+    // document, damaged zip, malformed XML, no main part,
     // password-protected, past the size limits).
     static std::unique_ptr<DocxDocument> open(const QString &path, const QString &shownAs = {});
     // A new blank document (one empty paragraph).
@@ -53,7 +53,7 @@ public:
     QString nativeSuffix() const override { return QStringLiteral("docx"); }
     std::unique_ptr<StoryDocument> clone() const override;
 
-    // The current word/document.xml.
+    // The current main part (word/document.xml in most packages).
     QByteArray documentXml() const;
 
     // What one character position stands on in the XML.

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
+#include <cstring>
 #include <functional>
 #include <zip.h>
 
@@ -114,7 +116,38 @@ const char kBlankStyles[] =
     R"(<w:style w:type="character" w:default="1" w:styleId="DefaultParagraphFont"><w:name w:val="Default Paragraph Font"/><w:uiPriority w:val="1"/><w:semiHidden/><w:unhideWhenUsed/></w:style>)"
     R"(</w:styles>)";
 
+const char kDocumentMainType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+const char kVbaProjectType[] = "application/vnd.ms-office.vbaProject";
+const char kVbaDataType[] = "application/vnd.ms-word.vbaData+xml";
+
+// "word/" of "word/document.xml", "" of a part at the root.
+QString folderOf(const QString &part)
+{
+    return part.left(part.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The name of an element or attribute without its prefix.
+const char *localName(const char *name)
+{
+    const char *colon = std::strchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+QString partNameOf(pugi::xml_node override)
+{
+    QString name = docx::attr(override, "PartName");
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return QUrl::fromPercentEncoding(name.toUtf8()).toLower();
+}
+
 } // namespace
+
+QString DocxPackage::relationshipsPart(const QString &part)
+{
+    const QString folder = folderOf(part);
+    return folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
+}
 
 bool DocxPackage::isEncrypted(const QByteArray &bytes)
 {
@@ -169,7 +202,10 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
     zip_source_t *src = zip_source_buffer_create(package->bytes_.constData(),
                                                  zip_uint64_t(package->bytes_.size()), 0, &ze);
     if (src)
-        package->archive_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+        // No consistency check between local and central headers: real
+        // packages differ there in harmless fields (times, flags), and other
+        // readers open them; each entry's CRC is still checked as it is read.
+        package->archive_ = zip_open_from_source(src, ZIP_RDONLY, &ze);
     if (!package->archive_) {
         if (src)
             zip_source_free(src);
@@ -178,8 +214,7 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
     }
     zip_error_fini(&ze);
     package->checkSizes();
-    if (!package->contains(QStringLiteral("word/document.xml")))
-        package->fail(QStringLiteral("the package holds no word/document.xml"));
+    package->findMainPart();
     return package;
 }
 
@@ -229,14 +264,39 @@ void DocxPackage::checkSizes() const
     }
 }
 
+void DocxPackage::findMainPart()
+{
+    for (const Relationship &rel : relationships(QString())) {
+        if (!rel.external && rel.type.endsWith(QLatin1String("/officeDocument"))) {
+            mainPart_ = rel.target;
+            break;
+        }
+    }
+    if (mainPart_.isEmpty())
+        mainPart_ = QStringLiteral("word/document.xml");
+    const qint64 index = locate(mainPart_);
+    if (index < 0)
+        fail(QStringLiteral("the package holds no %1").arg(mainPart_));
+    // Named as the zip names it, so a save replaces that very entry.
+    mainPart_ = QString::fromUtf8(zip_get_name(archive_, zip_uint64_t(index), 0));
+}
+
+// Part names compare without regard to letter case in a package.
+qint64 DocxPackage::locate(const QString &name) const
+{
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t exact = zip_name_locate(archive_, utf8.constData(), 0);
+    return exact >= 0 ? exact : zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE);
+}
+
 bool DocxPackage::contains(const QString &name) const
 {
-    return zip_name_locate(archive_, name.toUtf8().constData(), 0) >= 0;
+    return locate(name) >= 0;
 }
 
 std::optional<QByteArray> DocxPackage::read(const QString &name) const
 {
-    const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
+    const zip_int64_t index = locate(name);
     if (index < 0)
         return std::nullopt;
     zip_stat_t st;
@@ -263,6 +323,20 @@ std::optional<QByteArray> DocxPackage::read(const QString &name) const
 
 void DocxPackage::write(const QString &path, const std::map<QString, QByteArray> &replaced) const
 {
+    const std::set<QString> dropped = macroParts();
+    std::map<QString, QByteArray> parts = replaced;
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    if (!parts.count(typesPart)) {
+        const QByteArray types = documentContentTypes(dropped);
+        if (!types.isEmpty())
+            parts[typesPart] = types;
+    }
+    const QString mainRels = relationshipsPart(mainPart_);
+    if (!dropped.empty() && !parts.count(mainRels)) {
+        const QByteArray rels = withoutRelationshipsTo(mainRels, dropped);
+        if (!rels.isEmpty())
+            parts[mainRels] = rels;
+    }
     QString error;
     const QByteArray bytes = buildZip(
         [&](zip_t *out) {
@@ -271,8 +345,10 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
                 zip_stat_t st;
                 if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
                     return false;
-                const auto hit = replaced.find(QString::fromUtf8(st.name));
-                if (hit != replaced.end()) {
+                if (dropped.count(QString::fromUtf8(st.name).toLower()))
+                    continue;
+                const auto hit = parts.find(QString::fromUtf8(st.name));
+                if (hit != parts.end()) {
                     if (!addBuffer(out, st.name, hit->second))
                         return false;
                     continue;
@@ -309,27 +385,121 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
         throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString()));
 }
 
-std::vector<DocxPackage::Relationship> DocxPackage::documentRelationships() const
+std::vector<DocxPackage::Relationship> DocxPackage::relationships(const QString &part) const
 {
     std::vector<Relationship> out;
-    const auto bytes = read(QStringLiteral("word/_rels/document.xml.rels"));
+    const QString folder = folderOf(part);
+    const auto bytes = read(relationshipsPart(part));
     pugi::xml_document rels;
     if (!bytes || !docx::parse(rels, *bytes).isEmpty())
         return out;
     for (pugi::xml_node r : rels.document_element().children()) {
+        if (r.type() != pugi::node_element)
+            continue;
         Relationship rel;
         rel.id = docx::attr(r, "Id");
         rel.type = docx::attr(r, "Type");
         rel.target = docx::attr(r, "Target");
         rel.external = QByteArray(r.attribute("TargetMode").value()) == "External";
         if (!rel.external) {
-            rel.target = rel.target.startsWith(QLatin1Char('/'))
-                ? rel.target.mid(1)
-                : QDir::cleanPath(QStringLiteral("word/") + rel.target);
+            const QString target = QUrl::fromPercentEncoding(rel.target.toUtf8());
+            rel.target = target.startsWith(QLatin1Char('/')) ? QDir::cleanPath(target.mid(1))
+                                                            : QDir::cleanPath(folder + target);
         }
         out.push_back(rel);
     }
     return out;
+}
+
+// The VBA project of a macro-enabled file, the parts it refers to and its
+// relationships, as lower-case part names.
+std::set<QString> DocxPackage::macroParts() const
+{
+    std::set<QString> parts;
+    std::vector<QString> pending;
+    for (const Relationship &rel : documentRelationships()) {
+        if (!rel.external && rel.type.endsWith(QLatin1String("/vbaProject")))
+            pending.push_back(rel.target);
+    }
+    if (const auto types = read(QStringLiteral("[Content_Types].xml"))) {
+        pugi::xml_document doc;
+        if (docx::parse(doc, *types).isEmpty()) {
+            for (pugi::xml_node o : doc.document_element().children()) {
+                const QByteArray type(o.attribute("ContentType").value());
+                if (!std::strcmp(localName(o.name()), "Override") && (type == kVbaProjectType || type == kVbaDataType))
+                    pending.push_back(partNameOf(o));
+            }
+        }
+    }
+    while (!pending.empty()) {
+        const QString part = pending.back();
+        pending.pop_back();
+        if (!parts.insert(part.toLower()).second || !contains(part))
+            continue;
+        parts.insert(relationshipsPart(part).toLower());
+        for (const Relationship &rel : relationships(part)) {
+            if (!rel.external)
+                pending.push_back(rel.target);
+        }
+    }
+    return parts;
+}
+
+// The content types with the main part declared a document and the dropped
+// parts left out; empty when nothing needs to change.
+QByteArray DocxPackage::documentContentTypes(const std::set<QString> &dropped) const
+{
+    const auto bytes = read(QStringLiteral("[Content_Types].xml"));
+    pugi::xml_document doc;
+    if (!bytes || !docx::parse(doc, *bytes).isEmpty())
+        return {};
+    bool changed = false;
+    const QString main = mainPart_.toLower();
+    for (pugi::xml_node o = doc.document_element().first_child(); o;) {
+        const pugi::xml_node next = o.next_sibling();
+        const char *kind = localName(o.name());
+        if (!std::strcmp(kind, "Override")) {
+            const QString part = partNameOf(o);
+            pugi::xml_attribute type = o.attribute("ContentType");
+            if (dropped.count(part)) {
+                o.parent().remove_child(o);
+                changed = true;
+            } else if (part == main && std::strcmp(type.value(), kDocumentMainType) != 0) {
+                type = kDocumentMainType;
+                changed = true;
+            }
+        } else if (!std::strcmp(kind, "Default") && !dropped.empty()
+                   && QByteArray(o.attribute("ContentType").value()) == kVbaProjectType) {
+            o.parent().remove_child(o);
+            changed = true;
+        }
+        o = next;
+    }
+    return changed ? docx::serialize(doc) : QByteArray();
+}
+
+// The relationships part without the relationships to dropped parts; empty
+// when nothing needs to change.
+QByteArray DocxPackage::withoutRelationshipsTo(const QString &relsPart, const std::set<QString> &dropped) const
+{
+    const auto bytes = read(relsPart);
+    pugi::xml_document doc;
+    if (!bytes || !docx::parse(doc, *bytes).isEmpty())
+        return {};
+    bool changed = false;
+    for (const Relationship &rel : relationships(mainPart_)) {
+        if (rel.external || !dropped.count(rel.target.toLower()))
+            continue;
+        const QByteArray id = rel.id.toUtf8();
+        for (pugi::xml_node r : doc.document_element().children()) {
+            if (id == r.attribute("Id").value()) {
+                r.parent().remove_child(r);
+                changed = true;
+                break;
+            }
+        }
+    }
+    return changed ? docx::serialize(doc) : QByteArray();
 }
 
 QString DocxPackage::documentPart(const QString &kind, const QString &fallback) const

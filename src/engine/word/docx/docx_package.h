@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct zip;
@@ -40,34 +41,48 @@ public:
     DocxPackage &operator=(const DocxPackage &) = delete;
 
     QString path() const { return path_; }
+    // The main document part, found through the package relationships
+    // (word/document.xml in most files, word/document2.xml in some).
+    QString mainPart() const { return mainPart_; }
     bool contains(const QString &name) const;
     // The uncompressed part, or nothing when the package has no such entry.
     std::optional<QByteArray> read(const QString &name) const;
 
-    // The relationships of word/document.xml, each with its target resolved
-    // to a part name (external targets are left as they are).
+    // The relationships of a part ("" for the package itself), each with its
+    // target resolved to a part name (external targets are left as they are).
     struct Relationship {
         QString id;
         QString type;
         QString target;
         bool external = false;
     };
-    std::vector<Relationship> documentRelationships() const;
+    std::vector<Relationship> relationships(const QString &part) const;
+    // Where the relationships of `part` are kept: "word/_rels/document.xml.rels".
+    static QString relationshipsPart(const QString &part);
+    std::vector<Relationship> documentRelationships() const { return relationships(mainPart_); }
     // The part of the first document relationship whose type ends with
     // "/<kind>", else `fallback`.
     QString documentPart(const QString &kind, const QString &fallback) const;
 
-    // Writes the package to `path` with the given parts replaced: through a
-    // temporary file in the target folder renamed at the end, so a failure
-    // leaves no partial file. Throws QmError on failure.
+    // Writes the package to `path` as a .docx document with the given parts
+    // replaced: a template's or macro-enabled file's main part is declared a
+    // document, and its macro parts are left out. Goes through a temporary
+    // file in the target folder renamed at the end, so a failure leaves no
+    // partial file. Throws QmError on failure.
     void write(const QString &path, const std::map<QString, QByteArray> &replaced) const;
 
 private:
     DocxPackage() = default;
     [[noreturn]] void fail(const QString &reason) const;
     void checkSizes() const;
+    void findMainPart();
+    qint64 locate(const QString &name) const;
+    std::set<QString> macroParts() const;
+    QByteArray documentContentTypes(const std::set<QString> &dropped) const;
+    QByteArray withoutRelationshipsTo(const QString &relsPart, const std::set<QString> &dropped) const;
 
     QString path_;
+    QString mainPart_;
     QByteArray bytes_;
     zip *archive_ = nullptr;
 };

@@ -1,0 +1,406 @@
+#include "workpage/ui/preview_layout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 kWhite = 0xFFFFFF;
+
+QColor toColor(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QTextCharFormat charFormat(const PreviewCharFormat &f)
+{
+    QTextCharFormat c;
+    if (!f.font.isEmpty())
+        c.setFontFamilies(QStringList{f.font});
+    c.setFontPointSize(qMax(1, f.halfPoints) / 2.0);
+    c.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
+    c.setFontItalic(f.italic);
+    c.setFontUnderline(f.underline);
+    c.setFontStrikeOut(f.strike);
+    if (f.caps)
+        c.setFontCapitalization(QFont::AllUppercase);
+    else if (f.smallCaps)
+        c.setFontCapitalization(QFont::SmallCaps);
+    if (f.baseline > 0)
+        c.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (f.baseline < 0)
+        c.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    c.setForeground(f.color == kAutoColor ? QColor(Qt::black) : toColor(f.color));
+    if (f.background != kAutoColor)
+        c.setBackground(toColor(f.background));
+    return c;
+}
+
+QTextBlockFormat blockFormat(const PreviewParagraphFormat &p)
+{
+    QTextBlockFormat b;
+    switch (p.alignment) {
+    case PreviewParagraphFormat::Left: b.setAlignment(Qt::AlignLeft); break;
+    case PreviewParagraphFormat::Center: b.setAlignment(Qt::AlignHCenter); break;
+    case PreviewParagraphFormat::Right: b.setAlignment(Qt::AlignRight); break;
+    case PreviewParagraphFormat::Justify: b.setAlignment(Qt::AlignJustify); break;
+    }
+    b.setLeftMargin(twipsToPixels(p.leftIndent));
+    b.setRightMargin(twipsToPixels(p.rightIndent));
+    b.setTextIndent(twipsToPixels(p.firstLineIndent));
+    b.setTopMargin(twipsToPixels(p.spaceBefore));
+    b.setBottomMargin(twipsToPixels(p.spaceAfter));
+    if (p.lineMultiple && p.lineSpacing > 0)
+        b.setLineHeight(p.lineSpacing * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (p.lineSpacing > 0)
+        b.setLineHeight(twipsToPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (p.lineSpacing < 0)
+        b.setLineHeight(twipsToPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (p.shading != kAutoColor)
+        b.setBackground(toColor(p.shading));
+    if (p.pageBreakBefore)
+        b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QList<QTextOption::Tab> tabs;
+    for (const PreviewTabStop &t : p.tabs) {
+        const QTextOption::TabType type = t.kind == PreviewTabStop::Center ? QTextOption::CenterTab
+            : t.kind == PreviewTabStop::Right                             ? QTextOption::RightTab
+            : t.kind == PreviewTabStop::Decimal                           ? QTextOption::DelimiterTab
+                                                                          : QTextOption::LeftTab;
+        tabs.append(QTextOption::Tab(twipsToPixels(t.position), type,
+                                     t.kind == PreviewTabStop::Decimal ? QChar('.') : QChar()));
+    }
+    if (!tabs.isEmpty())
+        b.setTabPositions(tabs);
+    return b;
+}
+
+// The characters as they go on screen: one for one with the document's.
+QString shownText(const QString &text)
+{
+    QString s = text;
+    for (QChar &c : s) {
+        if (c == QChar(0x0B))
+            c = QChar::LineSeparator;
+        else if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return s;
+}
+
+// A device-independent bitmap as stored in RTF, given the file header that
+// makes it a BMP file.
+QByteArray bmpFile(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const quint32 headerSize = qFromLittleEndian<quint32>(dib.constData());
+    const quint16 bits = qFromLittleEndian<quint16>(dib.constData() + 14);
+    const quint32 used = qFromLittleEndian<quint32>(dib.constData() + 32);
+    const quint32 palette = bits <= 8 ? (used ? used : 1u << bits) * 4 : 0;
+    QByteArray file(14, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(14 + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(14 + headerSize + palette, file.data() + 10);
+    return file + dib;
+}
+
+QImage placeholder(QSize size)
+{
+    QImage image(size.expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    image.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter painter(&image);
+    painter.setPen(QColor(0xAA, 0xAA, 0xAA));
+    painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    return image;
+}
+
+struct CellPlace {
+    int firstColumn = 0;
+    int lastColumn = 0;
+    int originRow = -1;   // the row whose cell this one continues downwards
+    int rowSpan = 1;
+    bool hidden = false;  // merged into a neighbour: no place of its own
+};
+
+class Builder {
+public:
+    explicit Builder(QTextDocument &doc) : m_doc(doc) {}
+    void body(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, bool show);
+
+private:
+    void paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart &part, bool show);
+    void table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show);
+    void picture(QTextCursor &c, const PreviewPicture &p);
+
+    QTextDocument &m_doc;
+    int m_images = 0;
+};
+
+void Builder::body(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, bool show)
+{
+    bool blockFree = true;   // the cursor stands in an empty block it may fill
+    for (const PreviewBlock &block : b.blocks) {
+        if (block.table) {
+            table(c, *block.table, part, show);
+            blockFree = true;
+            continue;
+        }
+        if (show && !blockFree)
+            c.insertBlock();
+        paragraph(c, block.paragraph, part, show);
+        blockFree = false;
+    }
+}
+
+void Builder::paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart &part, bool show)
+{
+    if (show) {
+        c.setBlockFormat(blockFormat(p.format));
+        c.setBlockCharFormat(charFormat(p.mark));
+    }
+    bool started = false;
+    for (const PreviewInline &in : p.inlines) {
+        TPreviewItem item;
+        item.position = c.position();
+        const bool visible = show && !in.format.hidden;
+        switch (in.kind) {
+        case PreviewInline::Text:
+            item.kind = TPreviewItem::Text;
+            item.paragraphStart = !started;
+            started = true;
+            item.text = in.text;
+            if (visible) {
+                c.insertText(shownText(in.text), charFormat(in.format));
+                item.shownLength = int(in.text.size());
+            }
+            break;
+        case PreviewInline::Label:
+            item.kind = TPreviewItem::Label;
+            if (visible)
+                c.insertText(shownText(in.text), charFormat(in.format));
+            break;
+        case PreviewInline::Picture:
+            item.kind = TPreviewItem::Picture;
+            if (visible && in.picture)
+                picture(c, *in.picture);
+            break;
+        case PreviewInline::PageBreak:
+            item.kind = TPreviewItem::Break;
+            if (show) {
+                // A page break shows as a rule across the page.
+                c.insertBlock();
+                QTextBlockFormat rule;
+                rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                                 QTextLength(QTextLength::PercentageLength, 100));
+                c.setBlockFormat(rule);
+                item.position = c.position();
+                c.insertBlock(blockFormat(p.format), charFormat(p.mark));
+            }
+            break;
+        }
+        part.items.push_back(std::move(item));
+    }
+}
+
+void Builder::picture(QTextCursor &c, const PreviewPicture &p)
+{
+    QImage image;
+    if (p.format == PreviewPicture::Bitmap)
+        image.loadFromData(bmpFile(p.data), "BMP");
+    else if (p.format != PreviewPicture::Metafile)
+        image.loadFromData(p.data);
+    QSizeF size(twipsToPixels(p.width), twipsToPixels(p.height));
+    if (size.width() < 1 || size.height() < 1)
+        size = image.isNull() ? QSizeF(32, 32) : QSizeF(image.size());
+    if (image.isNull())
+        image = placeholder(size.toSize());
+    const QString name = QStringLiteral("preview-image:%1").arg(++m_images);
+    m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    c.insertImage(f);
+}
+
+void Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show)
+{
+    // The column grid: every cell edge of every row, close edges taken as one.
+    std::vector<int> edges;
+    for (const PreviewRow &row : t.rows) {
+        edges.push_back(row.left);
+        for (const PreviewCell &cell : row.cells)
+            edges.push_back(cell.edge);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> grid;
+    for (int e : edges)
+        if (grid.empty() || e - grid.back() > 30)
+            grid.push_back(e);
+    if (grid.size() < 2)
+        grid.push_back(grid.empty() ? 1440 : grid.back() + 1440);
+    const int columns = int(grid.size()) - 1;
+    auto column = [&](int x) {
+        const auto it = std::min_element(grid.begin(), grid.end(),
+                                         [x](int a, int b) { return std::abs(a - x) < std::abs(b - x); });
+        return int(it - grid.begin());
+    };
+
+    const int rows = int(t.rows.size());
+    std::vector<std::vector<CellPlace>> places(t.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        const PreviewRow &row = t.rows[size_t(r)];
+        int left = row.left;
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            const PreviewCell &cell = row.cells[i];
+            CellPlace place;
+            place.firstColumn = qBound(0, column(left), columns - 1);
+            place.lastColumn = qBound(place.firstColumn, column(cell.edge) - 1, columns - 1);
+            left = cell.edge;
+            if (cell.mergedLeft && i > 0) {
+                size_t o = i - 1;
+                while (o > 0 && places[size_t(r)][o].hidden && places[size_t(r)][o].originRow < 0)
+                    --o;
+                CellPlace &owner = places[size_t(r)][o];
+                owner.lastColumn = qMax(owner.lastColumn, place.lastColumn);
+                place.hidden = true;
+            } else if (cell.mergedUp && r > 0) {
+                for (CellPlace &above : places[size_t(r) - 1]) {
+                    if (above.firstColumn != place.firstColumn)
+                        continue;
+                    const int origin = above.originRow >= 0 ? above.originRow : r - 1;
+                    for (CellPlace &top : places[size_t(origin)])
+                        if (top.firstColumn == place.firstColumn && !top.hidden)
+                            top.rowSpan = r - origin + 1;
+                    place.originRow = origin;
+                    place.hidden = true;
+                    break;
+                }
+            }
+            places[size_t(r)].push_back(place);
+        }
+    }
+
+    TPreviewItem item;
+    item.kind = TPreviewItem::Table;
+    item.position = c.position();
+    const int itemNo = int(part.items.size());
+    part.items.push_back(std::move(item));
+
+    QTextTable *qt = nullptr;
+    if (show) {
+        QTextTableFormat tf;
+        tf.setBorderCollapse(true);
+        tf.setBorder(0);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(0);
+        tf.setMargin(0);
+        tf.setLeftMargin(twipsToPixels(grid.front()));
+        QList<QTextLength> widths;
+        for (int i = 0; i < columns; ++i)
+            widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(grid[size_t(i) + 1] - grid[size_t(i)])));
+        tf.setColumnWidthConstraints(widths);
+        if (!t.rows.empty() && t.rows.front().alignment == PreviewParagraphFormat::Center)
+            tf.setAlignment(Qt::AlignHCenter);
+        else if (!t.rows.empty() && t.rows.front().alignment == PreviewParagraphFormat::Right)
+            tf.setAlignment(Qt::AlignRight);
+        qt = c.insertTable(rows, columns, tf);
+        for (int r = 0; r < rows; ++r)
+            for (const CellPlace &p : places[size_t(r)])
+                if (!p.hidden && (p.rowSpan > 1 || p.lastColumn > p.firstColumn))
+                    qt->mergeCells(r, p.firstColumn, p.rowSpan, p.lastColumn - p.firstColumn + 1);
+    }
+
+    int cellIndex = 0;
+    for (int r = 0; r < rows; ++r) {
+        const PreviewRow &row = t.rows[size_t(r)];
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            const PreviewCell &cell = row.cells[i];
+            const CellPlace &place = places[size_t(r)][i];
+            auto sub = std::make_unique<TPreviewPart>();
+            sub->parent = &part;
+            sub->parentItem = itemNo;
+            sub->cellIndex = cellIndex++;
+            if (show && !place.hidden) {
+                QTextTableCell qcell = qt->cellAt(r, place.firstColumn);
+                QTextTableCellFormat cf = qcell.format().toTableCellFormat();
+                const qreal gap = twipsToPixels(row.gap);
+                cf.setLeftPadding(gap);
+                cf.setRightPadding(gap);
+                cf.setTopPadding(0);
+                cf.setBottomPadding(0);
+                if (cell.shading != kAutoColor)
+                    cf.setBackground(toColor(cell.shading));
+                if (cell.vertical == PreviewCell::Middle)
+                    cf.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                else if (cell.vertical == PreviewCell::Bottom)
+                    cf.setVerticalAlignment(QTextCharFormat::AlignBottom);
+                const auto border = [](const PreviewBorder &b, auto setWidth, auto setBrush, auto setStyle) {
+                    setWidth(b.isSet() ? qMax(1.0, twipsToPixels(b.width)) : 0.0);
+                    setBrush(QBrush(b.color == kAutoColor ? QColor(Qt::black) : toColor(b.color)));
+                    setStyle(b.doubleLine ? QTextFrameFormat::BorderStyle_Double : QTextFrameFormat::BorderStyle_Solid);
+                };
+                border(cell.top, [&](qreal w) { cf.setTopBorder(w); }, [&](const QBrush &b) { cf.setTopBorderBrush(b); },
+                       [&](QTextFrameFormat::BorderStyle s) { cf.setTopBorderStyle(s); });
+                border(cell.bottom, [&](qreal w) { cf.setBottomBorder(w); }, [&](const QBrush &b) { cf.setBottomBorderBrush(b); },
+                       [&](QTextFrameFormat::BorderStyle s) { cf.setBottomBorderStyle(s); });
+                border(cell.left, [&](qreal w) { cf.setLeftBorder(w); }, [&](const QBrush &b) { cf.setLeftBorderBrush(b); },
+                       [&](QTextFrameFormat::BorderStyle s) { cf.setLeftBorderStyle(s); });
+                border(cell.right, [&](qreal w) { cf.setRightBorder(w); }, [&](const QBrush &b) { cf.setRightBorderBrush(b); },
+                       [&](QTextFrameFormat::BorderStyle s) { cf.setRightBorderStyle(s); });
+                qcell.setFormat(cf);
+                QTextCursor inCell = qcell.firstCursorPosition();
+                body(inCell, cell.body, *sub, true);
+            } else {
+                QTextCursor here = c;
+                body(here, cell.body, *sub, false);
+            }
+            part.items[size_t(itemNo)].cells.push_back(std::move(sub));
+        }
+    }
+    if (qt) {
+        c = qt->lastCursorPosition();
+        c.movePosition(QTextCursor::NextCharacter);
+    }
+}
+
+} // namespace
+
+int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart &main)
+{
+    doc.clear();
+    doc.setUndoRedoEnabled(false);
+    main.items.clear();
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(12);
+    doc.setDefaultFont(font);
+    QTextOption option = doc.defaultTextOption();
+    option.setTabStopDistance(twipsToPixels(720));
+    doc.setDefaultTextOption(option);
+
+    const PreviewPage &page = model.page;
+    const int width = qBound(200, int(twipsToPixels(page.width)), 4000);
+    QTextFrameFormat root = doc.rootFrame()->frameFormat();
+    root.setLeftMargin(qBound(0.0, twipsToPixels(page.marginLeft), width / 3.0));
+    root.setRightMargin(qBound(0.0, twipsToPixels(page.marginRight), width / 3.0));
+    root.setTopMargin(qBound(0.0, twipsToPixels(page.marginTop), 400.0));
+    root.setBottomMargin(qBound(0.0, twipsToPixels(page.marginBottom), 400.0));
+    root.setBackground(toColor(kWhite));
+    doc.rootFrame()->setFrameFormat(root);
+    doc.setTextWidth(width);
+
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    Builder(doc).body(c, model.body, main, true);
+    c.endEditBlock();
+    return width;
+}

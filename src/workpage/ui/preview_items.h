@@ -22,8 +22,13 @@ struct TPreviewItem {
     bool isText() const { return kind == Text; }
 };
 
+// Cells point to the part holding them, so a part stays where it was made.
 class TPreviewPart {
 public:
+    TPreviewPart() = default;
+    TPreviewPart(const TPreviewPart &) = delete;
+    TPreviewPart &operator=(const TPreviewPart &) = delete;
+
     std::vector<TPreviewItem> items;
     TPreviewPart *parent = nullptr;   // the part holding this cell's table
     int parentItem = -1;              // that table's item number

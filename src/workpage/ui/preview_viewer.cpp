@@ -84,10 +84,8 @@ void TPreviewViewer::LoadDocument(const PreviewDocument &document)
 {
     // Built away from the view, so that it lays the text out once.
     auto *doc = new QTextDocument(m_view);
-    TPreviewPart main;
-    m_pageWidth = layOutPreview(document, *doc, main);
+    m_pageWidth = layOutPreview(document, *doc, m_main);
     m_view->setDocument(doc);   // deletes the document it showed before
-    m_main = std::move(main);
     m_current = nullptr;
     m_selection = TPreviewSelection();
     static_cast<PageView *>(m_view)->setPageWidth(m_pageWidth);

@@ -2,7 +2,9 @@
 
 #include "common/qm_error.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -18,6 +20,13 @@ void openWithXdgOpen(const QString &path)
 
 void openFileExternally(const QString &path)
 {
+    // A document built on a worker thread is shown by the application's
+    // thread, where the desktop services live.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [path] { openFileExternally(path); }, Qt::QueuedConnection);
+        return;
+    }
     if (current)
         current(path);
     else

@@ -10,6 +10,7 @@ using FileOpener = std::function<void(const QString &path)>;
 
 // Opens `path` with the opener in force. The default starts `xdg-open`
 // detached and raises a QmError naming the file when it cannot be started.
+// Called on another thread, it queues the opening to the application's thread.
 void openFileExternally(const QString &path);
 
 // Installs `opener` (an empty function restores the default) and returns the

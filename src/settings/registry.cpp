@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -21,6 +22,25 @@ QString configHome()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString lockFailure(const QLockFile &lock)
+{
+    switch (lock.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("another process keeps it locked");
+    case QLockFile::PermissionError:
+        return QStringLiteral("no permission to create its lock file");
+    default:
+        return QStringLiteral("its lock file cannot be made");
+    }
+}
+
+// Files whose failure the user has been told about in this process.
+QSet<QString> &reportedFiles()
+{
+    static QSet<QString> files;
+    return files;
 }
 
 } // namespace
@@ -47,7 +67,7 @@ TRegistry::FileStamp TRegistry::stampOfFile() const
 QString TRegistry::reload(bool force, bool locked)
 {
     const FileStamp stamp = stampOfFile();
-    if (m_loaded && !force && stamp == m_stamp)
+    if (m_sessionOnly || (m_loaded && !force && stamp == m_stamp))
         return QString();
     if (!stamp.exists) {
         m_data = RegistryData();
@@ -57,9 +77,10 @@ QString TRegistry::reload(bool force, bool locked)
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ERegistryException(QStringLiteral("Could not read the settings file %1: %2.")
-                                     .arg(m_path, file.errorString()));
+        return keepInMemory(QStringLiteral("cannot be read: %1").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return keepInMemory(QStringLiteral("cannot be read: %1").arg(file.errorString()));
     file.close();
     QString error;
     if (std::optional<RegistryData> data = RegistryData::fromRegFile(bytes, error)) {
@@ -73,11 +94,23 @@ QString TRegistry::reload(bool force, bool locked)
         // while holding the lock before setting anything aside.
         QLockFile lock(m_path + QStringLiteral(".lock"));
         if (!lock.tryLock(kLockWaitMs))
-            throw ERegistryException(
-                QStringLiteral("Could not lock the settings file %1.").arg(m_path));
+            return keepInMemory(QStringLiteral("cannot be read (%1), and %2")
+                                    .arg(error, lockFailure(lock)));
         return reload(true, true);
     }
     return setAside(error);
+}
+
+QString TRegistry::keepInMemory(const QString &reason)
+{
+    m_sessionOnly = true;
+    m_loaded = true;
+    if (reportedFiles().contains(m_path))
+        return QString();
+    reportedFiles().insert(m_path);
+    return QStringLiteral("The settings file %1 %2. The program goes on with the settings it has, "
+                          "and changes made now will not be kept.")
+        .arg(m_path, reason);
 }
 
 QString TRegistry::setAside(const QString &reason)
@@ -85,11 +118,9 @@ QString TRegistry::setAside(const QString &reason)
     QString aside = m_path + QStringLiteral(".bad");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_path + QStringLiteral(".bad.%1").arg(n);
-    if (!QFile::rename(m_path, aside))
-        throw ERegistryException(
-            QStringLiteral("The settings file %1 cannot be read (%2) and could not be moved aside.")
-                .arg(m_path, reason));
     m_data = RegistryData();
+    if (!QFile::rename(m_path, aside))
+        return keepInMemory(QStringLiteral("cannot be read (%1) and cannot be moved aside").arg(reason));
     m_stamp = stampOfFile();
     m_loaded = true;
     return QStringLiteral("The settings file %1 could not be read (%2). It was kept as %3, "
@@ -111,25 +142,36 @@ const RegistryData &TRegistry::current()
 
 void TRegistry::modify(const std::function<void(RegistryData &)> &change)
 {
-    QString warning;
-    {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
-        QLockFile lock(m_path + QStringLiteral(".lock"));
-        if (!lock.tryLock(kLockWaitMs))
-            throw ERegistryException(
-                QStringLiteral("Could not lock the settings file %1.").arg(m_path));
-        warning = reload(true, true);
-        RegistryData data = m_data;
-        change(data);
-        QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data.toRegFile()) < 0
-            || !file.commit())
-            throw ERegistryException(QStringLiteral("Could not write the settings file %1: %2.")
-                                         .arg(m_path, file.errorString()));
-        m_data = std::move(data);
-        m_stamp = stampOfFile();
+    warn(write(change));
+}
+
+QString TRegistry::write(const std::function<void(RegistryData &)> &change)
+{
+    if (m_sessionOnly) {
+        change(m_data);
+        return QString();
     }
-    warn(warning);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        change(m_data);
+        return keepInMemory(QStringLiteral("cannot be written: the folder %1 cannot be made").arg(folder));
+    }
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        change(m_data);
+        return keepInMemory(QStringLiteral("cannot be written: %1").arg(lockFailure(lock)));
+    }
+    QString warning = reload(true, true);
+    RegistryData data = m_data;
+    change(data);
+    m_data = data;
+    if (m_sessionOnly)
+        return warning;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.toRegFile()) < 0 || !file.commit())
+        return keepInMemory(QStringLiteral("cannot be written: %1").arg(file.errorString()));
+    m_stamp = stampOfFile();
+    return warning;
 }
 
 QStringList TRegistry::resolve(const QString &key) const

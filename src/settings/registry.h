@@ -2,6 +2,8 @@
 // The current user's registry, kept in one .reg file shared by every process
 // of the program. Each write re-reads the file under a lock, changes it and
 // replaces it atomically; each read picks up changes other processes made.
+// A file that cannot be read or written never stops the program: the
+// registry goes on in memory with what it has, and says so once.
 
 #include "settings/registry_data.h"
 
@@ -53,7 +55,11 @@ private:
     // file is set aside and the text of the warning returned.
     QString reload(bool force, bool locked);
     QString setAside(const QString &reason);
+    // Stops using the file for the rest of the session; returns the warning
+    // to show, or nothing when this file was already reported.
+    QString keepInMemory(const QString &reason);
     void modify(const std::function<void(RegistryData &)> &change);
+    QString write(const std::function<void(RegistryData &)> &change);
     void warn(const QString &warning) const;
     void checkName(const QString &name) const;
 
@@ -61,6 +67,7 @@ private:
     RegistryData m_data;
     FileStamp m_stamp;
     bool m_loaded = false;
+    bool m_sessionOnly = false;
     QStringList m_currentKey;
     bool m_keyOpen = false;
 };

@@ -153,11 +153,35 @@ private:
             v.type = RegistryValue::Type::Integer;
             v.number = qint32(number);
         } else if (rest.startsWith(u"hex(1):", Qt::CaseInsensitive)) {
-            v.text = hexValue(rest.mid(7).toString());
+            v.text = utf16Text(hexBytes(rest.mid(7).toString()));
+        } else if (const qsizetype colon = otherHexType(rest); colon > 0) {
+            const qsizetype firstLine = m_index;
+            hexBytes(rest.mid(colon + 1).toString());
+            QStringList lines{rest.toString()};
+            for (qsizetype i = firstLine + 1; i <= m_index; ++i)
+                lines << m_lines[i];
+            v.type = RegistryValue::Type::Kept;
+            v.text = lines.join(u'\n');
         } else {
-            throw QStringLiteral("a value type other than string and dword");
+            throw QStringLiteral("a value type other than a string, a dword or hex bytes");
         }
         return v;
+    }
+
+    // "hex:" or "hex(N):" with N a hexadecimal type number: the position of
+    // the colon, or -1.
+    static qsizetype otherHexType(QStringView rest)
+    {
+        if (!rest.startsWith(u"hex", Qt::CaseInsensitive))
+            return -1;
+        if (rest.mid(3).startsWith(u':'))
+            return 3;
+        const qsizetype close = rest.indexOf(u"):");
+        if (!rest.mid(3).startsWith(u'(') || close < 5)
+            return -1;
+        bool ok = false;
+        const uint type = rest.mid(4, close - 4).toUInt(&ok, 16);
+        return ok && type <= 0xFFFF ? close + 1 : -1;
     }
 
     static void skipSpaces(const QString &line, qsizetype &pos)
@@ -189,7 +213,7 @@ private:
     }
 
     // Comma-separated bytes, continued on the next line after a trailing "\".
-    QString hexValue(QString bytes)
+    QByteArray hexBytes(QString bytes)
     {
         while (bytes.trimmed().endsWith(u'\\')) {
             bytes = bytes.trimmed();
@@ -210,6 +234,11 @@ private:
                 throw QStringLiteral("a malformed byte in a hex value");
             raw.append(char(byte));
         }
+        return raw;
+    }
+
+    static QString utf16Text(const QByteArray &raw)
+    {
         if (raw.size() % 2 != 0)
             throw QStringLiteral("an odd number of bytes in a UTF-16 string");
         QString text;
@@ -305,6 +334,8 @@ QByteArray RegistryData::toRegFile() const
             text += u'=';
             if (v.type == RegistryValue::Type::Integer)
                 text += QStringLiteral("dword:%1").arg(quint32(v.number), 8, 16, QChar(u'0'));
+            else if (v.type == RegistryValue::Type::Kept)
+                text += v.text;
             else if (fitsOnALine(v.text))
                 text += quoted(v.text);
             else

@@ -20,7 +20,10 @@ public:
 };
 
 struct RegistryValue {
-    enum class Type { String, Integer };
+    // Kept: a value of a type the program does not interpret (binary,
+    // expandable or multiple strings, qword...), held as the text after "="
+    // exactly as the file had it, continuation lines joined by "\n".
+    enum class Type { String, Integer, Kept };
 
     QString name;
     Type type = Type::String;

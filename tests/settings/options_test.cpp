@@ -42,6 +42,24 @@ protected:
     ScriptedPrompt m_prompt;
 };
 
+TEST_F(Options, SettingsThatCannotBeWrittenLeaveTheDefaultsInForce)
+{
+    QFile::remove(m_settings.configHome());
+    QFile blocker(m_settings.configHome());   // a file where the settings folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    TQMOptions options;
+    EXPECT_EQ(options.LeftBracket(), "{{");
+    EXPECT_EQ(options.RightBracket(), "}}");
+    EXPECT_EQ(options.DBPath(), programFolder() + "qmere_db.db");
+    EXPECT_EQ(catalogNames(), QStringList({"templates=templates"}));
+    options.SetMergeTags(true);
+    EXPECT_TRUE(options.MergeTags());
+    ASSERT_EQ(m_prompt.messages().size(), 1);
+    EXPECT_TRUE(m_prompt.texts()[0].contains(TRegistry::defaultFilePath()));
+}
+
 TEST_F(Options, FirstStartWritesTheDefaultCatalogAndDatabaseButNotTheBrackets)
 {
     ASSERT_FALSE(QFile::exists(TRegistry::defaultFilePath()));

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 QByteArray readFile(const QString &path)
@@ -152,7 +154,9 @@ TEST(Registry, UnparsableFileIsKeptAsideAndReported)
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"DBPath\"=\"unterminated\n",
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"a\"=\"bad \\n escape\"\n",
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"MergeTags\"=dword:1\n",
-        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"b\"=hex:00,01\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"b\"=hex(2):41,zz\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"b\"=hex(:41,00\n",
+        header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"b\"=qword:1\n",
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"s\"=hex(1):41,00,\\\n",
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n\"s\"=\"\xC3\x28\"\n",
         header + "[HKEY_CURRENT_USER\\SOFTWARE\\\\qmere]\n",
@@ -197,6 +201,69 @@ TEST(Registry, HandWrittenFileIsRead)
     EXPECT_EQ(reg.ReadString("Two lines"), "A\nB");
     EXPECT_EQ(reg.ReadInteger(""), -1);
     EXPECT_TRUE(prompt.messages().isEmpty());
+}
+
+TEST(Registry, ValueTypesItDoesNotInterpretAreKeptAndWrittenBack)
+{
+    TempSettings settings(false);
+    const QByteArray kept =
+        "\"Binary\"=hex:00,ff,10\n"
+        "\"Expand\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,\\\n"
+        "  00,00\n"
+        "\"Multi\"=HEX(7):41,00,00,00,00,00\n"
+        "\"Quad\"=hex(b):01,00,00,00,00,00,00,00\n"
+        "\"Empty\"=hex:\n";
+    writeFile(TRegistry::defaultFilePath(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\qmere]\n"
+              "\"DBPath\"=\"/data/profiles.db\"\n" + kept);
+    ScriptedPrompt prompt;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", false));
+    EXPECT_EQ(reg.ReadString("DBPath"), "/data/profiles.db");
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"DBPath", "Binary", "Expand", "Multi", "Quad", "Empty"}));
+    EXPECT_THROW(reg.ReadString("Expand"), ERegistryException);
+    EXPECT_THROW(reg.ReadInteger("Quad"), ERegistryException);
+
+    reg.WriteInteger("MergeTags", 1);
+    EXPECT_TRUE(readFile(reg.FilePath()).contains("\"DBPath\"=\"/data/profiles.db\"\n" + kept
+                                                  + "\"MergeTags\"=dword:00000001\n"))
+        << readFile(reg.FilePath()).toStdString();
+    EXPECT_TRUE(prompt.messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(reg.FilePath() + ".bad"));
+}
+
+// Each way the settings file can be out of reach: the program goes on in
+// memory and says so once, naming the file.
+TEST(Registry, AFileOutOfReachNeverStopsTheProgram)
+{
+    const std::function<void(const QString &)> blockers[] = {
+        [](const QString &file) {   // its folder cannot be made
+            writeFile(QFileInfo(file).absolutePath(), "a file where the folder belongs");
+        },
+        [](const QString &file) {   // it cannot be opened
+            QDir().mkpath(file);
+        },
+    };
+    for (const auto &block : blockers) {
+        TempSettings settings(false);
+        block(TRegistry::defaultFilePath());
+        ScriptedPrompt prompt;
+        TRegistry reg, other;
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+        reg.WriteString("DBPath", "/kept/for/the/session.db");
+        reg.WriteInteger("MergeTags", 1);
+        EXPECT_EQ(reg.ReadString("DBPath"), "/kept/for/the/session.db");
+        EXPECT_EQ(reg.ReadInteger("MergeTags"), 1);
+        EXPECT_TRUE(reg.DeleteValue("MergeTags"));
+        EXPECT_FALSE(reg.ValueExists("MergeTags"));
+        ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\qmere", true));
+        other.WriteString("LeftBracket", "<<");
+
+        ASSERT_EQ(prompt.messages().size(), 1) << prompt.texts().join("\n").toStdString();
+        EXPECT_EQ(prompt.messages()[0].icon, PromptIcon::Warning);
+        EXPECT_TRUE(prompt.texts()[0].contains(reg.FilePath())) << prompt.texts()[0].toStdString();
+        EXPECT_TRUE(prompt.texts()[0].contains("will not be kept"));
+    }
 }
 
 TEST(Registry, DeepKeysAreReadPromptlyUpToTheRegistryLimit)

@@ -4,6 +4,7 @@
 #include "app/cli/cli_support.h"
 #include "app/cli/commands.h"
 #include "common/program_folder.h"
+#include "common/prompt.h"
 #include "version/file_version_info.h"
 #include "version/program_identity.h"
 
@@ -23,6 +24,18 @@ const char *const usage =
     "  quillmere-fill preview TEMPLATE -o OUT.rtf\n"
     "  quillmere-fill --help | --version\n";
 
+// Messages of the core (such as settings that cannot be kept) become
+// warnings on standard error; questions get their cautious answer.
+class WarningPrompt final : public Prompt {
+public:
+    PromptAnswer message(const QString &text, PromptIcon, PromptButtons buttons) override
+    {
+        warn(text);
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    }
+    bool input(const QString &, const QString &, QString &) override { return false; }
+};
+
 int run(const QString &command, const QStringList &rest)
 {
     if (command == QLatin1String("tags"))
@@ -39,6 +52,8 @@ int run(const QString &command, const QStringList &rest)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    WarningPrompt warnings;
+    installPrompt(&warnings);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help")) {
         std::fputs(usage, args.isEmpty() ? stderr : stdout);

@@ -2,6 +2,7 @@
 #include "app/ui/quillmere_application.h"
 #include "common/file_opener.h"
 #include "common/program_folder.h"
+#include "common/ui/command_guard.h"
 #include "common/ui/message_box_prompt.h"
 #include "settings/qm_options.h"
 #include "version/program_identity.h"
@@ -23,18 +24,24 @@ int main(int argc, char **argv)
         // A build without its version block keeps the built-in version text.
     }
 
-    installProgramDefaults();
-    TQMOptions options;
-    installQMOptions(&options);
-
     int status = 0;
-    {
-        TfrmMDIMain window;
-        window.show();
-        status = app.exec();
+    try {
+        installProgramDefaults();
+        TQMOptions options;
+        installQMOptions(&options);
+        {
+            TfrmMDIMain window;
+            window.show();
+            status = app.exec();
+        }
+        installQMOptions(nullptr);
+    } catch (...) {
+        // Whatever stops the start is shown, and the program ends cleanly.
+        installQMOptions(nullptr);
+        reportCurrentException();
+        status = 1;
     }
 
-    installQMOptions(nullptr);
     installFileOpener({});
     installPrompt(nullptr);
     return status;

@@ -140,6 +140,27 @@ TEST_F(QuillmereFill, BuildTakesAProfilesValues)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out2.docx"))));
 }
 
+TEST_F(QuillmereFill, SettingsThatCannotBeWrittenStopNeitherTagsNorBuild)
+{
+    QDir(m_settings.configHome()).removeRecursively();
+    write(m_settings.configHome(), "a file where the settings folder belongs");
+    const QString settingsFile = m_settings.registryPath();
+    const Outcome tags = run({QStringLiteral("tags"), m_template});
+    ASSERT_EQ(tags.status, 0) << tags.err.toStdString();
+    EXPECT_EQ(tags.out.count(u'\n'), 3);
+    EXPECT_EQ(tags.err.count(settingsFile), 1) << tags.err.toStdString();
+    EXPECT_EQ(tags.err.count(u'\n'), 1) << tags.err.toStdString();
+    EXPECT_TRUE(tags.err.startsWith(QStringLiteral("quillmere-fill: warning: "))) << tags.err.toStdString();
+
+    const Outcome build = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                               path(QStringLiteral("out.docx")), QStringLiteral("--set"),
+                               QStringLiteral("Company=C"), QStringLiteral("--set"),
+                               QStringLiteral("Name=N")});
+    ASSERT_EQ(build.status, 0) << build.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))), "C and N at C.\r");
+    EXPECT_EQ(build.err.count(settingsFile), 1) << build.err.toStdString();
+}
+
 TEST_F(QuillmereFill, CsvMakesOneDocumentPerRow)
 {
     write(path(QStringLiteral("data.csv")),

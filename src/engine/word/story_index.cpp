@@ -159,6 +159,17 @@ StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const
     return *cache_.insert(needle, std::move(occ));
 }
 
+void StoryIndex::setPinned(std::vector<int> positions)
+{
+    pinned_ = std::move(positions);
+}
+
+bool StoryIndex::holdsPinned(int start, int end) const
+{
+    const auto it = std::lower_bound(pinned_.begin(), pinned_.end(), start);
+    return it != pinned_.end() && *it < end;
+}
+
 int StoryIndex::find(const QString &needle, int from, int to) const
 {
     const int m = int(needle.size());
@@ -176,6 +187,10 @@ int StoryIndex::find(const QString &needle, int from, int to) const
                           - occ.starts.begin()));
     for (; i < count; i = occ.alive(i)) {
         const int p = occ.starts[i];
+        if (holdsPinned(p, p + m)) {
+            occ.next[i] = i + 1;
+            continue;
+        }
         // The original piece holding p, if p is still in the text: the last
         // piece standing at or before p (pieces stand in ascending points).
         const auto holder = pieces_.lastWhere([p](const Piece &piece) { return piece.point <= p; });

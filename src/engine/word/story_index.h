@@ -236,8 +236,14 @@ public:
     // Replaces [start, end) of the current text by `value`.
     void replace(int start, int end, const QString &value);
 
+    // Marks characters of the original text (ascending positions) that a
+    // replacement could not remove without losing structure, such as a
+    // paragraph mark before a table: no match may hold one.
+    void setPinned(std::vector<int> positions);
+
     // Start of the first occurrence of `needle` in [from, to) that stands in
-    // the original text, unbroken by any edit, and holds no "\a"; -1 if none.
+    // the original text, unbroken by any edit, and holds no "\a" and no
+    // pinned character; -1 if none.
     int find(const QString &needle, int from, int to) const;
 
 private:
@@ -261,7 +267,10 @@ private:
     void buildGramIndex() const;
     QStringView pieceText(const Piece &piece, int len) const;
 
+    bool holdsPinned(int start, int end) const;
+
     QString original_;
+    std::vector<int> pinned_;
     std::vector<QString> inserted_;
     LengthTree<Piece> pieces_;
 

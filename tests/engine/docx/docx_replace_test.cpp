@@ -147,9 +147,9 @@ TEST_F(DocxReplace, ReplacingAParagraphMarkJoinsAndKeepsTheFirstParagraphsProper
         << x.toStdString();
     expectConsistent(*doc);
 
-    // Replacing from a paragraph mark appends to that paragraph.
-    doc->replace(6, 7, QStringLiteral("+"));
-    EXPECT_EQ(doc->text(), QStringLiteral("v tail+last\r"));
+    // The joined paragraph now ends the section: its mark is never removed.
+    EXPECT_THROW(doc->replace(6, 7, QStringLiteral("+")), QmError);
+    EXPECT_EQ(doc->text(), QStringLiteral("v tail\rlast\r"));
     expectConsistent(*doc);
 }
 
@@ -180,6 +180,18 @@ TEST_F(DocxReplace, TableCellsAndTheFinalMarkStay)
     doc->replace(doc->length(), doc->length(), QStringLiteral("!"));
     EXPECT_TRUE(doc->text().endsWith(QStringLiteral("\afin!\r")));
     expectConsistent(*doc);
+}
+
+TEST_F(DocxReplace, ASectionEndIsNeverJoined)
+{
+    auto doc = openBody(QStringLiteral(
+        R"(<w:p><w:pPr><w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:pPr>)"
+        R"(<w:r><w:t>one</w:t></w:r></w:p>)") + fixtures::para(QStringLiteral("two")));
+    ASSERT_EQ(doc->text(), QStringLiteral("one\rtwo\r"));
+    EXPECT_EQ(doc->find(QStringLiteral("e\rt"), 0, doc->length()), -1);
+    EXPECT_THROW(doc->replace(2, 5, QStringLiteral("x")), QmError);
+    EXPECT_EQ(doc->text(), QStringLiteral("one\rtwo\r"));
+    EXPECT_TRUE(xml(*doc).contains(QStringLiteral("<w:sectPr>")));
 }
 
 // Random edits on a document of runs, paragraphs and a table: after each,

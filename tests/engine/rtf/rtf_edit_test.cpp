@@ -187,6 +187,21 @@ TEST(RtfEdit, FindNeverCrossesCellEnds)
     expectRoundTrip(doc);
 }
 
+TEST(RtfEdit, MarksAroundTablesAndSectionBreaksStay)
+{
+    RtfDocument doc = read(kHead + "a\\par\\trowd\\cellx1000\\pard\\intbl b\\par c\\cell\\row"
+                                   "\\pard d\\sect e\\par}");
+    ASSERT_EQ(doc.text(), u"a\rb\rc\r\u0007\u0007d\fe\r"_qs);
+    EXPECT_EQ(doc.find(u"a\rb"_qs, 0, doc.length()), -1);
+    EXPECT_EQ(doc.find(u"d\fe"_qs, 0, doc.length()), -1);
+    EXPECT_EQ(doc.find(u"b\rc"_qs, 0, doc.length()), 2);   // within one cell
+    // Removing everything leaves the mark before the table, the cell, the
+    // row and the section break.
+    doc.replace(0, doc.length(), QString());
+    EXPECT_EQ(doc.text(), u"\r\r\u0007\u0007\f\r"_qs);
+    expectRoundTrip(doc);
+}
+
 TEST(RtfEdit, ValuesWithNonAsciiBreaksAndSpecialCharacters)
 {
     const QString value = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u2013 ok\r\nline2\ttab {x}\\"

@@ -13,6 +13,29 @@
 
 namespace {
 
+bool isElement(pugi::xml_node n, const char *name)
+{
+    return std::strcmp(n.name(), name) == 0;
+}
+
+// The element within which paragraphs can be joined: the innermost table
+// cell or note holding the paragraph, else the story itself (null).
+pugi::xml_node joinScope(pugi::xml_node p)
+{
+    for (pugi::xml_node n = p.parent(); n; n = n.parent()) {
+        if (isElement(n, "w:tc") || isElement(n, "w:footnote") || isElement(n, "w:endnote")
+            || isElement(n, "w:txbxContent"))
+            return n;
+    }
+    return {};
+}
+
+// Whether the paragraph carries a section's properties (it ends a section).
+bool endsSection(pugi::xml_node p)
+{
+    return bool(p.child("w:pPr").child("w:sectPr"));
+}
+
 // Builds the atom sequence and the text of the main story.
 class AtomBuilder : public StoryVisitor {
 public:
@@ -25,7 +48,11 @@ public:
         add({Atom::Text, t}, s);
     }
     void object(pugi::xml_node e, QChar ch) override { add({Atom::Object, e}, QString(ch)); }
-    void paragraphEnd(pugi::xml_node p) override { add({Atom::Mark, p}, QStringLiteral("\r")); }
+    void paragraphEnd(pugi::xml_node p) override
+    {
+        marks_.push_back({int(text_.size()), p});
+        add({Atom::Mark, p}, QStringLiteral("\r"));
+    }
     void cellEnd(pugi::xml_node, pugi::xml_node last) override
     {
         add({Atom::CellEnd, last}, QStringLiteral("\a"));
@@ -33,6 +60,20 @@ public:
     void rowEnd(pugi::xml_node, pugi::xml_node last) override
     {
         add({Atom::RowEnd, last}, QStringLiteral("\a"));
+    }
+
+    // The paragraph marks no replacement may remove: those that end a
+    // section, and those whose paragraph cannot be joined with the next one.
+    std::vector<int> pinnedMarks() const
+    {
+        std::vector<int> pinned;
+        for (size_t i = 0; i < marks_.size(); ++i) {
+            const pugi::xml_node p = marks_[i].second;
+            const bool last = i + 1 == marks_.size();
+            if (endsSection(p) || (!last && joinScope(p) != joinScope(marks_[i + 1].second)))
+                pinned.push_back(marks_[i].first);
+        }
+        return pinned;
     }
 
 private:
@@ -44,12 +85,8 @@ private:
 
     LengthTree<Atom> &atoms_;
     QString &text_;
+    std::vector<std::pair<int, pugi::xml_node>> marks_;
 };
-
-bool isElement(pugi::xml_node n, const char *name)
-{
-    return std::strcmp(n.name(), name) == 0;
-}
 
 bool isRunContent(pugi::xml_node n)
 {
@@ -169,6 +206,7 @@ void DocxDocument::build()
         builder.paragraphEnd(p);
     }
     index_ = StoryIndex(text);
+    index_.setPinned(builder.pinnedMarks());
 }
 
 QString DocxDocument::text() const
@@ -361,10 +399,13 @@ void DocxDocument::replace(int start, int end, const QString &value)
                 survivor = atom.node;
             return !survivor;
         });
-        const pugi::xml_node cell = docx::ancestor(survivor, "w:tc");
+        const pugi::xml_node scope = joinScope(survivor);
         for (pugi::xml_node p : joined) {
-            if (docx::ancestor(p, "w:tc") != cell)
+            if (joinScope(p) != scope)
                 throw QmError(QStringLiteral("The text from position %1 to %2 joins a table cell with text outside it and cannot be replaced.")
+                                  .arg(start).arg(end));
+            if (endsSection(p))
+                throw QmError(QStringLiteral("The text from position %1 to %2 holds the end of a section and cannot be replaced.")
                                   .arg(start).arg(end));
         }
     }
@@ -414,7 +455,8 @@ void DocxDocument::replace(int start, int end, const QString &value)
 }
 
 // The paragraphs whose marks were deleted flow into `survivor`, which takes
-// the first one's properties (keeping its own section break).
+// the first one's properties (keeping its own section break; no joined
+// paragraph ends a section).
 void DocxDocument::joinParagraphs(const std::vector<pugi::xml_node> &joined, pugi::xml_node survivor)
 {
     pugi::xml_node anchor = survivor.first_child();
@@ -434,10 +476,8 @@ void DocxDocument::joinParagraphs(const std::vector<pugi::xml_node> &joined, pug
     }
     const pugi::xml_node oldProperties = survivor.child("w:pPr");
     pugi::xml_node properties;
-    if (const pugi::xml_node first = joined.front().child("w:pPr")) {
+    if (const pugi::xml_node first = joined.front().child("w:pPr"))
         properties = survivor.prepend_copy(first);
-        properties.remove_child("w:sectPr");
-    }
     if (const pugi::xml_node sectPr = oldProperties.child("w:sectPr")) {
         if (!properties)
             properties = survivor.prepend_child("w:pPr");

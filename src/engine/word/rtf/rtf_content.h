@@ -14,7 +14,9 @@
 // One UTF-16 code unit of the main story and the bytes that produce it.
 struct RtfUnit {
     enum Flag : quint8 {
-        Kept = 1,          // a cell or row end or the final mark: never deleted
+        // a cell or row end, the final mark, a section break or a paragraph
+        // mark before or after a table: never deleted, never inside a match
+        Kept = 1,
         Encoded = 2,       // decoded through a code page: re-encode under another font
         SharedBytes = 4,   // its bytes are those of the unit before it
         FirstInGroup = 8,  // the first token of its group

@@ -116,6 +116,12 @@ RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content)
     m_weights.build(std::move(weights));
     m_deleted.assign(n, false);
     m_changes.emplace_back();
+    std::vector<int> kept;
+    for (size_t u = 0; u < n; ++u) {
+        if (m_content->units[u].has(RtfUnit::Kept))
+            kept.push_back(int(u));
+    }
+    m_index.setPinned(std::move(kept));
 }
 
 int RtfEdits::length() const

@@ -57,6 +57,8 @@ struct Group {
     bool styleEntry = false;  // a style sheet entry
     qint64 styleKey = -1;     // its style
     qint64 basedOn = -1;
+    bool inTable = false;     // \intbl: the paragraph stands in a table
+    int nesting = 1;          // \itapN: its table's nesting level
 };
 
 // Destinations whose text is not part of the main story.
@@ -150,6 +152,7 @@ private:
     void text(const QString &s, qsizetype start, qsizetype end, quint8 flags);
     void textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags = 0);
     void addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags);
+    void paragraphEnd(int minimumDepth);
     void setProp(const RtfToken &t);
     void applyStyle(qint64 key);
     bool skippingFallback(const RtfToken &t);
@@ -198,6 +201,10 @@ private:
     std::vector<Props> m_formatProps;
     Props m_lastProps;
     quint32 m_lastFormat = UINT32_MAX;
+
+    // The last paragraph mark and the table depth of its paragraph.
+    qsizetype m_lastMark = -1;
+    int m_lastMarkDepth = 0;
 };
 
 int Reader::codePageOfFont(int font) const
@@ -484,14 +491,32 @@ void Reader::word(const RtfToken &t)
             m_out.usedFonts.insert(t.param);
         }
     }
+    if (name == "pard") {
+        g.inTable = false;
+        g.nesting = 1;
+        return;
+    }
+    if (name == "intbl") {
+        g.inTable = true;
+        return;
+    }
+    if (name == "itap") {
+        g.nesting = t.param;
+        return;
+    }
     auto ch = characterWords().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (ch != characterWords().constEnd()) {
         textChar(*ch, t.start, t.end);
+        if (*ch == u'\r')
+            paragraphEnd(0);
+        else if (name == "sect")
+            m_out.units.back().flags |= RtfUnit::Kept;
         return;
     }
     if (name == "cell" || name == "nestcell") {
         flushLead();
         addUnit(u'\r', t.start, t.end, RtfUnit::Kept);
+        paragraphEnd(name == "cell" ? 1 : 2);
         addUnit(0x07, t.start, t.end, RtfUnit::Kept | RtfUnit::SharedBytes);
         return;
     }
@@ -610,7 +635,10 @@ void Reader::symbol(const RtfToken &t)
     case '-': textChar(0x001F, t.start, t.end); break;
     case '_': textChar(0x001E, t.start, t.end); break;
     case '\r':
-    case '\n': textChar(u'\r', t.start, t.end); break;
+    case '\n':
+        textChar(u'\r', t.start, t.end);
+        paragraphEnd(0);
+        break;
     case '\t': textChar(u'\t', t.start, t.end); break;
     default: break;
     }
@@ -713,6 +741,19 @@ void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
     u.ch = c;
     u.flags = flags;
     m_out.units.push_back(u);
+}
+
+// Called after the mark that ends a paragraph of the main story was added.
+// A mark between paragraphs of different table depths cannot be removed
+// without moving text into or out of a table, so it is kept.
+void Reader::paragraphEnd(int minimumDepth)
+{
+    const Group &g = top();
+    const int depth = qMax(minimumDepth, g.inTable ? qMax(1, g.nesting) : 0);
+    if (m_lastMark >= 0 && depth != m_lastMarkDepth)
+        m_out.units[size_t(m_lastMark)].flags |= RtfUnit::Kept;
+    m_lastMark = qsizetype(m_out.units.size()) - 1;
+    m_lastMarkDepth = depth;
 }
 
 void Reader::endFontName()

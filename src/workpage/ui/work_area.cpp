@@ -5,8 +5,11 @@
 #include "common/prompt.h"
 #include "common/ui/command_guard.h"
 #include "engine/word_report.h"
+#include "settings/qm_options.h"
 #include "workpage/ui/inplace_edit.h"
 #include "workpage/ui/label_grid.h"
+#include "workpage/ui/preview_search.h"
+#include "workpage/ui/preview_viewer.h"
 #include "workpage/ui/work_grid_delegate.h"
 #include "workpage/ui/work_grid_model.h"
 
@@ -84,8 +87,12 @@ void TWorkArea::buildLayout()
     GroupBox1 = new QGroupBox(QStringLiteral("View"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setAccessibleName(GroupBox1->title());
+    ViewContainer = new TPreviewViewer(GroupBox1);
+    ViewContainer->setObjectName(QStringLiteral("ViewContainer"));
+    ViewContainer->setAccessibleName(QStringLiteral("Preview"));
     auto *viewLayout = new QVBoxLayout(GroupBox1);
     viewLayout->setContentsMargins(4, 4, 4, 4);
+    viewLayout->addWidget(ViewContainer);
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -258,7 +265,7 @@ void TWorkArea::finishLoad(std::shared_ptr<FillJob> job, bool found, const QStri
         tell(QStringLiteral("In this document are not found labels."));
     std::exception_ptr later = failure;
     try {
-        // The preview is shown here.
+        ViewContainer->LoadRTF(previewFile);
         HighlightTag(m_model->index(0, WorkGridModel::TagsColumn).data().toString(), 1);
     } catch (...) {
         if (!later)
@@ -275,8 +282,9 @@ void TWorkArea::finishLoad(std::shared_ptr<FillJob> job, bool found, const QStri
 
 void TWorkArea::HighlightTag(const QString &text, int count)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(count);
+    // The brackets are the options' current ones, also for tags found
+    // before they changed.
+    ::HighlightTag(*ViewContainer, text, count, QMOptions().LeftBracket(), QMOptions().RightBracket());
 }
 
 void TWorkArea::Generate()

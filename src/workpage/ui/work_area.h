@@ -16,6 +16,7 @@ class QPushButton;
 class QSplitter;
 class QTemporaryDir;
 class TLabelGrid;
+class TPreviewViewer;
 class TWordLabel;
 class WorkGridModel;
 
@@ -54,6 +55,7 @@ public:
     void waitForJob();
 
     TLabelGrid *grid() const { return WorkGrid; }
+    TPreviewViewer *viewer() const { return ViewContainer; }
     WorkGridModel *model() const { return m_model; }
     // The tag of grid row `row` (counted from 1), or null.
     TWordLabel *rowLabel(int row) const;
@@ -84,6 +86,7 @@ private:
     TLabelGrid *WorkGrid;
     QSplitter *Splitter1;
     QGroupBox *GroupBox1;
+    TPreviewViewer *ViewContainer;
     QWidget *StatusPanel;
     QPushButton *sBitBtn1;
     QPushButton *sBitBtn2;

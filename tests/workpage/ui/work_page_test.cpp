@@ -12,9 +12,13 @@
 #include "engine/word/word_document.h"
 #include "engine/word/word_documents.h"
 #include "engine/word/word_range.h"
+#include "profiles/custom_fields_manager.h"
+#include "profiles/profile_database.h"
+#include "profiles/sqlite_db.h"
 #include "workpage/ui/color_input.h"
 #include "workpage/ui/inplace_edit.h"
 #include "workpage/ui/label_grid.h"
+#include "workpage/ui/preview_viewer.h"
 #include "workpage/ui/work_area.h"
 #include "workpage/ui/work_grid_model.h"
 #include "workpage/ui/work_page.h"
@@ -163,13 +167,58 @@ TEST_F(WorkPageTest, RowsPerOccurrenceOrPerTagAndSwitchingBlanksValuesButKeepsFo
     EXPECT_EQ(model(*page).rowCount(), 4);
 }
 
-TEST_F(WorkPageTest, AutoFillAndFillTagCompareOnlyAToZWithoutCase)
+TEST_F(WorkPageTest, EachRowSelectsItsOwnOccurrenceInThePreviewAlsoInATableCell)
+{
+    const QString cell = QStringLiteral("<w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc>");
+    auto page = load(docx(fixtures::para(QStringLiteral("{{Name}} and {{Name}}"))
+                          + QStringLiteral("<w:tbl><w:tr>") + cell.arg(QStringLiteral("x"))
+                          + cell.arg(QStringLiteral("{{City}} {{Name}}")) + QStringLiteral("</w:tr></w:tbl>")
+                          + fixtures::para(QStringLiteral("end"))));
+    EXPECT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({"Name", "Name", "City", "Name"}));
+    TPreviewViewer &viewer = *page->WorkArea()->viewer();
+    QList<TPreviewSelection> selections;
+    for (int row = 1; row <= 4; ++row) {
+        QTest::mouseClick(grid(*page).viewport(), Qt::LeftButton, {},
+                          cellCentre(*page, WorkGridModel::ValuesColumn, row));
+        EXPECT_EQ(viewer.SelectedText(), row == 3 ? QStringLiteral("{{City}}") : QStringLiteral("{{Name}}"))
+            << "row " << row;
+        selections.append(viewer.Selection());
+    }
+    EXPECT_EQ(selections[0].part, &viewer.Document());
+    EXPECT_EQ(selections[1].part, &viewer.Document());
+    EXPECT_GT(selections[1].startOffset + 100 * selections[1].startItem,
+              selections[0].startOffset + 100 * selections[0].startItem);
+    ASSERT_TRUE(selections[3].part);
+    EXPECT_TRUE(selections[3].part->isCell());
+    EXPECT_EQ(selections[3].part, selections[2].part);
+    EXPECT_GT(selections[3].startOffset, selections[2].startOffset);
+}
+
+TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)
 {
     auto page = load(docx(fixtures::para(QStringLiteral(u"{{Name}} {{name}} {{Straße}} {{ä}}"))));
     page->WorkArea()->FillTag(QStringLiteral("NAME"), QStringLiteral("x"));
     page->WorkArea()->FillTag(QStringLiteral("STRASSE"), QStringLiteral("y"));
     page->WorkArea()->FillTag(QStringLiteral(u"Ä"), QStringLiteral("z"));
     EXPECT_EQ(column(*page, WorkGridModel::ValuesColumn), QStringList({"x", "x", "", ""}));
+}
+
+TEST_F(WorkPageTest, AutoFillTakesTheLaterPairAndKeepsTypedValuesOverEmptyOnes)
+{
+    const std::unique_ptr<TSQLiteDB> db = openProfileDatabase(m_dir.filePath(QStringLiteral("p.db")));
+    TCustomFieldsManager custom(*db, 1);
+    custom.Add({0, 0, QStringLiteral("City"), QStringLiteral("Zurich")});
+    custom.Add({0, 0, QStringLiteral("Nickname"), QString()});
+    custom.Add({0, 0, QStringLiteral("Elsewhere"), QStringLiteral("unused")});
+
+    TWorkPage page(nullptr, db.get());
+    page.LoadTemplate(docx(fixtures::para(QStringLiteral("{{city}} {{Nickname}} {{Department}}"))), false);
+    page.waitForJob();
+    setValue(page, 2, QStringLiteral("Al"));
+    page.actionAutoFill(0);
+    EXPECT_EQ(column(page, WorkGridModel::ValuesColumn), QStringList({"", "Al", ""}));
+    page.actionAutoFill(1);
+    EXPECT_EQ(column(page, WorkGridModel::ValuesColumn), QStringList({"Zurich", "Al", "Purchasing"}));
 }
 
 TEST_F(WorkPageTest, TheTagsColumnNeverBecomesCurrent)
@@ -334,6 +383,7 @@ TEST_F(WorkPageTest, LoadingLeavesNoPreviewFileAndRefusesTheSamePathTwice)
     EXPECT_FALSE(page->isBusy());
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded.at(0).at(0).toString(), path);
+    EXPECT_EQ(page->WorkArea()->viewer()->SelectedText(), QStringLiteral("{{Name}}"));
     EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
     page->LoadTemplate(path, false);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libqt6test6 qt6-qpa-plugins
+  qt6-base-dev libqt6test6 qt6-qpa-plugins libqt6svg6
   libzip-dev libpugixml-dev libsqlite3-dev libicu-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSplitter>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -107,16 +108,18 @@ void TWorkArea::buildLayout()
     StatusPanel = new QWidget(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
     StatusPanel->setAccessibleName(QStringLiteral("Status"));
-    sBitBtn1 = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")),
+    sBitBtn1 = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous"),
+                                                style()->standardIcon(QStyle::SP_ArrowLeft)),
                                QStringLiteral("Prev tag"), StatusPanel);
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn1->setAccessibleName(sBitBtn1->text());
-    sBitBtn1->setFixedWidth(75);
-    sBitBtn2 = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")),
+    sBitBtn1->setMinimumWidth(75);
+    sBitBtn2 = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next"),
+                                                style()->standardIcon(QStyle::SP_ArrowRight)),
                                QStringLiteral("Next tag"), StatusPanel);
     sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
     sBitBtn2->setAccessibleName(sBitBtn2->text());
-    sBitBtn2->setFixedWidth(75);
+    sBitBtn2->setMinimumWidth(75);
     sBitBtn2->setLayoutDirection(Qt::RightToLeft);   // the arrow right of the text
     connect(sBitBtn1, &QPushButton::clicked, this, &TWorkArea::prevTagClicked);
     connect(sBitBtn2, &QPushButton::clicked, this, &TWorkArea::nextTagClicked);

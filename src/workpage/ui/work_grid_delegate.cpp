@@ -132,6 +132,10 @@ void WorkGridDelegate::paintTag(QPainter &painter, const QRect &rect, const QMod
 QWidget *WorkGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
+    // A one-line editor would lose the line breaks of a multi-line value,
+    // which only the value editor dialog edits.
+    if (index.data(Qt::EditRole).toString().contains(QLatin1Char('\n')))
+        return nullptr;
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     editor->setAccessibleName(QStringLiteral("Value"));
     return editor;

@@ -342,7 +342,7 @@ TEST_F(WorkPageTest, ValueEditorKeepsTheValueWhenCancelledAndTakesLinesWhenConfi
     EXPECT_EQ(column(*page, WorkGridModel::ValuesColumn).first(), QStringLiteral("Ann\r\nSmith"));
 }
 
-TEST_F(WorkPageTest, TypingInAValueCellEditsIt)
+TEST_F(WorkPageTest, TypingInAValueCellEditsItUnlessTheValueHasSeveralLines)
 {
     auto page = load(docx(nameCityBody()));
     page->activateWindow();
@@ -356,6 +356,12 @@ TEST_F(WorkPageTest, TypingInAValueCellEditsIt)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(column(*page, WorkGridModel::ValuesColumn).first(), QStringLiteral("Oslo"));
+
+    setValue(*page, 1, QStringLiteral("Main St\r\nOslo"));
+    QTest::keyClick(&g, Qt::Key_F2);
+    QTest::keyClick(&g, 'X');
+    EXPECT_EQ(g.indexWidget(g.currentIndex()), nullptr);
+    EXPECT_EQ(column(*page, WorkGridModel::ValuesColumn).first(), QStringLiteral("Main St\r\nOslo"));
 }
 
 TEST_F(WorkPageTest, TemplateWithoutTagsShowsTheMessageAndOneBlankRow)

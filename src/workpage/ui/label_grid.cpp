@@ -107,6 +107,8 @@ void TLabelGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void TLabelGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        emit cellSelected(current.column(), current.row() + 1);
     // The row-number cells mark the current row.
     viewport()->update();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The tag grid: a table view whose current cell can only move where the
 // owner's select-cell check allows. Mouse, keyboard and programmatic moves
-// all go through that one check before anything changes, and the selection
-// is always the current cell alone.
+// all go through that one check before anything changes, cellSelected
+// follows each move, and the selection is always the current cell alone.
 
 #include <QTableView>
 #include <functional>
@@ -28,6 +28,8 @@ public:
     int currentRow() const;
 
 signals:
+    // The current cell moved to (column, row), row counted from 1.
+    void cellSelected(int column, int row);
     // A double-click anywhere on the body; it edits the current value.
     void cellDoubleClicked();
 

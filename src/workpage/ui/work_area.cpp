@@ -3,6 +3,7 @@
 #include "app/fill/fill_job.h"
 #include "common/background_job.h"
 #include "common/prompt.h"
+#include "common/qm_error.h"
 #include "common/ui/command_guard.h"
 #include "engine/word_report.h"
 #include "settings/qm_options.h"
@@ -244,6 +245,13 @@ void TWorkArea::LoadTemplate(const QString &name, bool isMerge)
     // The preview goes through a folder only this user can read, removed
     // with everything in it however the load ends.
     m_previewDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("quillmere-XXXXXX")));
+    if (!m_previewDir->isValid()) {
+        const QString reason = m_previewDir->errorString();
+        m_previewDir.reset();
+        FTemplateName.clear();
+        throw QmError(QStringLiteral("Cannot create a folder for the preview in \"%1\": %2.")
+                          .arg(QDir::tempPath(), reason));
+    }
     const QString previewFile = m_previewDir->filePath(
         QFileInfo(name).fileName() + QString::number(QRandomGenerator::global()->bounded(1000))
         + QStringLiteral(".rtf"));

@@ -20,6 +20,8 @@ TWorkPage::TWorkPage(QWidget *parent, TSQLiteDB *db)
     layout->addWidget(FWorkArea);
     FWorkArea->grid()->setSelectCellCheck(
         [this](int column, int row) { return WorkGridSelectCell(column, row); });
+    connect(FWorkArea->grid(), &TLabelGrid::cellSelected, this,
+            [this](int, int row) { WorkGridCellSelected(row); });
     connect(FWorkArea, &TWorkArea::templateLoaded, this, &TWorkPage::documentLoaded);
     connect(FWorkArea, &TWorkArea::busyChanged, this, &TWorkPage::busyChanged);
     connect(FWorkArea, &TWorkArea::prevTagClicked, this, &TWorkPage::PreviousLabel);
@@ -49,16 +51,18 @@ void TWorkPage::LoadTemplate(const QString &FileName, bool isMerge)
     FWorkArea->LoadTemplate(FileName, isMerge);
 }
 
-bool TWorkPage::WorkGridSelectCell(int column, int row)
+bool TWorkPage::WorkGridSelectCell(int column, int)
 {
-    FWorkArea->grid()->viewport()->update();
-    if (column == WorkGridModel::TagsColumn)
-        return false;
+    return column != WorkGridModel::TagsColumn;
+}
+
+void TWorkPage::WorkGridCellSelected(int row)
+{
+    // In merged mode the row's tag is the first occurrence, which is marked.
     if (TWordLabel *label = FWorkArea->rowLabel(row)) {
         emit labelChanged(label);
         FWorkArea->HighlightTag(label->DisplayLabelName(), label->InTextPosition());
     }
-    return true;
 }
 
 void TWorkPage::NextLabel()

@@ -67,8 +67,7 @@ public:
 signals:
     // OnDocumentLoad: a template was loaded.
     void documentLoaded(const QString &fileName);
-    // OnLabelChange: another tag becomes current (CurrentLabel follows it
-    // right after the signal).
+    // OnLabelChange: another tag became current; CurrentLabel is that tag.
     void labelChanged(TWordLabel *label);
     void busyChanged(bool busy);
 
@@ -76,7 +75,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Whether the grid's current cell may move to (column, row).
     bool WorkGridSelectCell(int column, int row);
+    // The current cell moved: the row's tag is announced and marked in the preview.
+    void WorkGridCellSelected(int row);
     // Runs `change` on the current tag and repaints the grid; nothing while
     // a job runs or without a current tag.
     template<typename Change>

@@ -24,6 +24,8 @@
 #include "workpage/ui/work_page.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -201,6 +203,15 @@ TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)
     page->WorkArea()->FillTag(QStringLiteral("STRASSE"), QStringLiteral("y"));
     page->WorkArea()->FillTag(QStringLiteral(u"Ä"), QStringLiteral("z"));
     EXPECT_EQ(column(*page, WorkGridModel::ValuesColumn), QStringList({"x", "x", "", ""}));
+
+    // Screen readers read each row's tag with its value.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid(*page));
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface *tagCell = table->tableInterface()->cellAt(0, WorkGridModel::TagsColumn);
+    QAccessibleInterface *valueCell = table->tableInterface()->cellAt(0, WorkGridModel::ValuesColumn);
+    ASSERT_TRUE(tagCell && valueCell);
+    EXPECT_EQ(tagCell->text(QAccessible::Name), QStringLiteral("Name"));
+    EXPECT_EQ(valueCell->text(QAccessible::Name), QStringLiteral("Name: x"));
 }
 
 TEST_F(WorkPageTest, AutoFillTakesTheLaterPairAndKeepsTypedValuesOverEmptyOnes)

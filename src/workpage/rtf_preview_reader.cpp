@@ -154,7 +154,8 @@ private:
     PreviewCharFormat format(const CharProps &p);
     quint32 color(int index) const;
 
-    void endParagraph();
+    void endParagraph() { endParagraph(top()); }
+    void endParagraph(const Group &g);
     void endCell(int depth);
     void endRow(int depth);
     void setDepth(int depth);
@@ -166,6 +167,7 @@ private:
     RtfTokenizer m_tok;
     RtfCodePages m_codePages;
     std::vector<Group> m_stack;
+    Group m_documentEnd;   // the document's group as it closed
     PreviewDocument m_doc;
     bool m_rtfSeen = false;
     int m_ansiCodePage = 1252;
@@ -260,8 +262,9 @@ PreviewDocument Reader::run()
         }
     }
     flushLead();
+    // Text after the last paragraph mark ends where the document's group did.
     if (!m_paragraph.inlines.empty())
-        endParagraph();
+        endParagraph(m_stack.size() > 1 ? top() : m_documentEnd);
     setDepth(0);
     return std::move(m_doc);
 }
@@ -302,6 +305,8 @@ void Reader::groupClose()
             addPicture(picture);
         return;
     }
+    if (m_stack.size() == 2)
+        m_documentEnd = top();
     m_stack.pop_back();
 }
 
@@ -853,9 +858,8 @@ void Reader::closeTable()
     body().blocks.push_back(std::move(block));
 }
 
-void Reader::endParagraph()
+void Reader::endParagraph(const Group &g)
 {
-    const Group &g = top();
     const int depth = g.nesting > 0 ? qMin(g.nesting, kMaxTableDepth) : g.inTable ? 1 : 0;
     setDepth(depth);
     m_paragraph.format = g.para;

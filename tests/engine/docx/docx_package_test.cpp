@@ -280,7 +280,7 @@ TEST_F(DocxPackageTest, SavesAnRtfRenderingOfTheStory)
     doc->saveAsRtf(rtfPath);
     const QByteArray rtf = readAll(rtfPath);
     for (const char *piece : {"{\\rtf1", "\\qc", "\\b", "\\cf1", "\\highlight2", "Bold \\{red\\}", "\\tab",
-                              "\\u1055?", "\\line", "\\trowd", "\\cellx3000\\cellx5000", "c1}\\cell", "\\row",
+                              "\\u1055?", "\\line", "\\trowd", "\\trleft-108", "\\cellx2892\\cellx4892", "c1}\\cell", "\\row",
                               "\\pngblip\\picw1\\pich1\\picwgoal1000\\pichgoal1000", "\\page"}) {
         EXPECT_TRUE(rtf.contains(piece)) << piece;
     }

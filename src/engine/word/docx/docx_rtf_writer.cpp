@@ -3,6 +3,7 @@
 #include "common/color_table.h"
 #include "common/qm_error.h"
 #include "engine/word/docx/docx_package.h"
+#include "engine/word/docx/docx_rtf_layout.h"
 #include "engine/word/docx/docx_styles.h"
 #include "engine/word/docx/docx_xml.h"
 #include "engine/word/docx/story_walker.h"
@@ -75,8 +76,8 @@ Picture identify(const QByteArray &data)
 
 class RtfRenderer : public StoryVisitor {
 public:
-    RtfRenderer(const DocxStyles &styles, const DocxPackage &package)
-        : styles_(styles), package_(package)
+    RtfRenderer(const DocxStyles &styles, const DocxPackage &package, pugi::xml_node body)
+        : styles_(styles), package_(package), layout_(package), page_(layout_.page(body))
     {
         for (const auto &rel : package.documentRelationships()) {
             if (!rel.external)
@@ -100,7 +101,9 @@ public:
             head += "\\red" + QByteArray::number(c & 0xFF) + "\\green"
                 + QByteArray::number((c >> 8) & 0xFF) + "\\blue" + QByteArray::number((c >> 16) & 0xFF) + ';';
         }
-        head += "}\n";
+        head += "}\n\\paperw" + QByteArray::number(page_.width) + "\\paperh" + QByteArray::number(page_.height)
+            + "\\margl" + QByteArray::number(page_.left) + "\\margr" + QByteArray::number(page_.right)
+            + "\\margt" + QByteArray::number(page_.top) + "\\margb" + QByteArray::number(page_.bottom) + "\n";
         return head + body_ + "}\n";
     }
 
@@ -108,8 +111,11 @@ public:
     {
         flushParagraph();
         body_ += "\\pard\\plain";
-        if (tableDepth_ > 0)
+        const int depth = int(tables_.size());
+        if (depth > 0)
             body_ += "\\intbl";
+        if (depth > 1)
+            body_ += "\\itap" + QByteArray::number(depth);
         const QString jc = styles_.alignment(p);
         if (jc == QLatin1String("center"))
             body_ += "\\qc";
@@ -117,7 +123,14 @@ public:
             body_ += "\\qr";
         else if (jc == QLatin1String("both") || jc == QLatin1String("distribute"))
             body_ += "\\qj";
+        paragraphLayout(layout_.paragraph(p));
+        // The mark's format: what an empty paragraph's height comes from.
+        const pugi::xml_node markProps = p.child("w:pPr").child("w:rPr");
+        const CharFormat mark = styles_.format(markProps, p);
+        body_ += characterFormat(mark, layout_.run(markProps, p));
         body_ += ' ';
+        lastRun_ = pugi::xml_node();
+        label(p, mark);
     }
 
     void paragraphEnd(pugi::xml_node) override { pendingParagraph_ = true; }
@@ -146,38 +159,47 @@ public:
         body_ += '}';
     }
 
-    void tableStart(pugi::xml_node) override
+    void tableStart(pugi::xml_node tbl) override
     {
-        if (++tableDepth_ == 1)
-            flushParagraph();
+        flushParagraph();
+        OpenTable t;
+        t.tbl = tbl;
+        t.layout = layout_.table(tbl);
+        for (pugi::xml_node tr : members(tbl, "w:tr"))
+            t.rows.push_back(tr);
+        for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol"))
+            t.grid.push_back(docx::attr(col, "w:w").toInt());
+        tables_.push_back(std::move(t));
     }
 
     void cellStart(pugi::xml_node tc) override
     {
-        if (tableDepth_ == 1 && tc.parent() != row_) {
-            row_ = tc.parent();
-            rowDefinition(docx::ancestor(tc, "w:tbl"), row_);
+        OpenTable &t = tables_.back();
+        if (tc.parent() != t.row && tc.parent().parent() != t.row) {
+            t.row = docx::ancestor(tc, "w:tr");
+            ++t.rowIndex;
+            if (tables_.size() == 1)
+                body_ += rowDefinition(t);
         }
     }
 
     void cellEnd(pugi::xml_node, pugi::xml_node) override
     {
-        if (tableDepth_ == 1) {
-            pendingParagraph_ = false;
-            body_ += "\\cell\n";
-        }
+        pendingParagraph_ = false;
+        body_ += tables_.size() > 1 ? "\\nestcell\n" : "\\cell\n";
     }
 
     void rowEnd(pugi::xml_node, pugi::xml_node) override
     {
-        if (tableDepth_ == 1)
+        if (tables_.size() > 1)
+            body_ += "{\\*\\nesttableprops " + rowDefinition(tables_.back()) + "\\nestrow}{\\nonesttables\\par}\n";
+        else
             body_ += "\\row\n";
     }
 
     void tableEnd(pugi::xml_node) override
     {
-        if (--tableDepth_ == 0)
-            row_ = pugi::xml_node();
+        tables_.pop_back();
     }
 
 private:
@@ -208,59 +230,172 @@ private:
         return int(colors_.size()) - 1;
     }
 
+    QByteArray characterFormat(const CharFormat &f, const docxrtf::RunExtras &x)
+    {
+        QByteArray out = "\\f" + QByteArray::number(fontIndex(f.name)) + "\\fs" + QByteArray::number(f.halfPoints);
+        if (f.bold) out += "\\b";
+        if (f.italic) out += "\\i";
+        if (f.underline) out += "\\ul";
+        if (f.strike) out += "\\strike";
+        if (x.caps) out += "\\caps";
+        if (x.smallCaps) out += "\\scaps";
+        if (x.hidden) out += "\\v";
+        if (x.vertical > 0) out += "\\super";
+        if (x.vertical < 0) out += "\\sub";
+        if (f.color != kAutoColor)
+            out += "\\cf" + QByteArray::number(colorIndex(f.color));
+        if (f.highlightIndex > 0)
+            out += "\\highlight" + QByteArray::number(colorIndex(ColorIndexToColor(f.highlightIndex)));
+        else if (x.shading != kAutoColor)
+            out += "\\chcbpat" + QByteArray::number(colorIndex(x.shading));
+        return out;
+    }
+
     // Opens a group carrying the format of `run`.
     void openRun(pugi::xml_node run)
     {
         if (run != lastRun_) {
             lastRun_ = run;
-            const CharFormat f = styles_.format(run.child("w:rPr"), docx::ancestor(run, "w:p"));
-            runFormat_ = "\\f" + QByteArray::number(fontIndex(f.name)) + "\\fs"
-                + QByteArray::number(f.halfPoints);
-            if (f.bold) runFormat_ += "\\b";
-            if (f.italic) runFormat_ += "\\i";
-            if (f.underline) runFormat_ += "\\ul";
-            if (f.strike) runFormat_ += "\\strike";
-            if (f.color != kAutoColor)
-                runFormat_ += "\\cf" + QByteArray::number(colorIndex(f.color));
-            if (f.highlightIndex > 0)
-                runFormat_ += "\\highlight" + QByteArray::number(colorIndex(ColorIndexToColor(f.highlightIndex)));
-            runFormat_ += ' ';
+            const pugi::xml_node rPr = run.child("w:rPr");
+            const pugi::xml_node p = docx::ancestor(run, "w:p");
+            runFormat_ = characterFormat(styles_.format(rPr, p), layout_.run(rPr, p)) + ' ';
         }
         body_ += '{';
         body_ += runFormat_;
     }
 
-    void rowDefinition(pugi::xml_node tbl, pugi::xml_node tr)
+    QByteArray borderWords(const docxrtf::Border &b)
     {
+        if (b.width <= 0)
+            return {};
+        QByteArray out = b.doubleLine ? "\\brdrdb" : "\\brdrs";
+        out += "\\brdrw" + QByteArray::number(qBound(1, b.width, 255));
+        if (b.color != kAutoColor)
+            out += "\\brdrcf" + QByteArray::number(colorIndex(b.color));
+        return out;
+    }
+
+    void paragraphLayout(const docxrtf::ParagraphLayout &l)
+    {
+        auto put = [this](const char *word, int value) {
+            if (value)
+                body_ += word + QByteArray::number(value);
+        };
+        put("\\li", l.left);
+        put("\\ri", l.right);
+        put("\\fi", l.firstLine);
+        put("\\sb", l.before);
+        put("\\sa", l.after);
+        if (l.lineRule == 'a' && l.line != 240)
+            body_ += "\\sl" + QByteArray::number(l.line) + "\\slmult1";
+        else if (l.lineRule == 'l')
+            body_ += "\\sl" + QByteArray::number(l.line) + "\\slmult0";
+        else if (l.lineRule == 'e')
+            body_ += "\\sl-" + QByteArray::number(l.line) + "\\slmult0";
+        if (l.keepNext) body_ += "\\keepn";
+        if (l.pageBreakBefore) body_ += "\\pagebb";
+        if (l.shading != kAutoColor)
+            body_ += "\\cbpat" + QByteArray::number(colorIndex(l.shading));
+        const std::pair<const char *, const docxrtf::Border *> sides[] = {
+            {"\\brdrt", &l.top}, {"\\brdrb", &l.bottom}, {"\\brdrl", &l.left_}, {"\\brdrr", &l.right_}};
+        for (const auto &[word, b] : sides)
+            if (b->width > 0)
+                body_ += word + borderWords(*b);
+        for (const docxrtf::TabStop &t : l.tabs) {
+            if (t.kind == 'c') body_ += "\\tqc";
+            if (t.kind == 'r') body_ += "\\tqr";
+            if (t.kind == 'd') body_ += "\\tqdec";
+            if (t.leader == '.') body_ += "\\tldot";
+            if (t.leader == '-') body_ += "\\tlhyph";
+            if (t.leader == '_') body_ += "\\tlul";
+            body_ += "\\tx" + QByteArray::number(t.position);
+        }
+    }
+
+    // A list label: shown before the paragraph's text, never part of it.
+    void label(pugi::xml_node p, const CharFormat &mark)
+    {
+        const docxrtf::Label l = layout_.label(p);
+        if (l.text.isEmpty() && !l.tab)
+            return;
+        if (l.text.isEmpty())
+            return;
+        CharFormat f = mark;
+        if (!l.font.isEmpty())
+            f.name = l.font;
+        body_ += "{\\listtext\\pard\\plain " + characterFormat(f, {}) + ' ';
+        appendEscaped(body_, l.text);
+        body_ += l.tab ? "\\tab}" : l.space ? " }" : "}";
+    }
+
+    static std::vector<pugi::xml_node> members(pugi::xml_node parent, const char *name)
+    {
+        std::vector<pugi::xml_node> out;
+        for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+            if (!std::strcmp(c.name(), name))
+                out.push_back(c);
+            else if (!std::strcmp(c.name(), "w:sdt"))
+                for (pugi::xml_node inner : c.child("w:sdtContent").children(name))
+                    out.push_back(inner);
+        }
+        return out;
+    }
+
+    struct OpenTable {
+        pugi::xml_node tbl;
+        std::vector<pugi::xml_node> rows;
         std::vector<int> grid;
-        for (pugi::xml_node col : tbl.child("w:tblGrid").children("w:gridCol"))
-            grid.push_back(docx::attr(col, "w:w").toInt());
-        body_ += "\\trowd\\trgaph108";
-        int right = 0;
-        std::size_t column = 0;
-        std::vector<pugi::xml_node> cells;
-        for (pugi::xml_node tc = tr.first_child(); tc; tc = tc.next_sibling()) {
-            if (!std::strcmp(tc.name(), "w:tc"))
-                cells.push_back(tc);
-            else if (!std::strcmp(tc.name(), "w:sdt"))
-                for (pugi::xml_node inner : tc.child("w:sdtContent").children("w:tc"))
-                    cells.push_back(inner);
+        docxrtf::TableLayout layout;
+        pugi::xml_node row;
+        int rowIndex = -1;
+    };
+
+    QByteArray rowDefinition(const OpenTable &t)
+    {
+        const docxrtf::TableLayout &l = t.layout;
+        QByteArray out = "\\trowd\\trgaph" + QByteArray::number(l.marginLeft) + "\\trleft"
+            + QByteArray::number(l.indent - l.marginLeft);
+        if (l.alignment == 'c') out += "\\trqc";
+        if (l.alignment == 'r') out += "\\trqr";
+        const pugi::xml_node trPr = t.row.child("w:trPr");
+        if (const pugi::xml_node h = trPr.child("w:trHeight")) {
+            const int height = docx::attr(h, "w:val").toInt();
+            if (height > 0)
+                out += "\\trrh" + QByteArray(QByteArray(h.attribute("w:hRule").value()) == "exact" ? "-" : "")
+                    + QByteArray::number(height);
         }
+        out += "\\trpaddl" + QByteArray::number(l.marginLeft) + "\\trpaddr" + QByteArray::number(l.marginRight)
+            + "\\trpaddfl3\\trpaddfr3";
+        std::size_t column = size_t(qMax(0, docx::attr(trPr.child("w:gridBefore"), "w:val").toInt()));
+        int right = l.indent - l.marginLeft;
+        for (std::size_t k = 0; k < column && k < t.grid.size(); ++k)
+            right += t.grid[k];
+        const std::vector<pugi::xml_node> cells = members(t.row, "w:tc");
+        const int columns = qMax(int(t.grid.size()), 1);
         for (pugi::xml_node tc : cells) {
-            const pugi::xml_node tcPr = tc.child("w:tcPr");
-            const int span = std::max(1, docx::attr(tcPr.child("w:gridSpan"), "w:val").toInt());
+            const docxrtf::CellLayout c = layout_.cell(t.tbl, tc, t.rowIndex, int(t.rows.size()), int(column), columns);
             int width = 0;
-            for (int k = 0; k < span && column < grid.size(); ++k)
-                width += grid[column++];
+            for (int k = 0; k < c.span && column < t.grid.size(); ++k)
+                width += t.grid[column++];
             if (width <= 0) {
-                const pugi::xml_node tcW = tcPr.child("w:tcW");
-                width = QByteArray(tcW.attribute("w:type").value()) == "dxa"
-                    ? docx::attr(tcW, "w:w").toInt() : 0;
+                const pugi::xml_node tcW = tc.child("w:tcPr").child("w:tcW");
+                width = QByteArray(tcW.attribute("w:type").value()) == "dxa" ? docx::attr(tcW, "w:w").toInt() : 0;
             }
+            if (c.merge == 'f') out += "\\clvmgf";
+            if (c.merge == 'c') out += "\\clvmrg";
+            if (c.vertical == 'c') out += "\\clvertalc";
+            if (c.vertical == 'b') out += "\\clvertalb";
+            const std::pair<const char *, const docxrtf::Border *> sides[] = {
+                {"\\clbrdrt", &c.top}, {"\\clbrdrl", &c.left}, {"\\clbrdrb", &c.bottom}, {"\\clbrdrr", &c.right}};
+            for (const auto &[word, b] : sides)
+                if (b->width > 0)
+                    out += word + borderWords(*b);
+            if (c.shading != kAutoColor)
+                out += "\\clcbpat" + QByteArray::number(colorIndex(c.shading));
             right += width > 0 ? width : kDefaultCellWidth;
-            body_ += "\\cellx" + QByteArray::number(right);
+            out += "\\cellx" + QByteArray::number(right);
         }
-        body_ += '\n';
+        return out + '\n';
     }
 
     void picture(pugi::xml_node e)
@@ -304,8 +439,9 @@ private:
     std::vector<quint32> colors_;
     pugi::xml_node lastRun_;
     QByteArray runFormat_;
-    pugi::xml_node row_;
-    int tableDepth_ = 0;
+    docxrtf::Layout layout_;
+    docxrtf::Page page_;
+    std::vector<OpenTable> tables_;
     bool pendingParagraph_ = false;
 };
 
@@ -314,7 +450,7 @@ private:
 void writeDocxAsRtf(pugi::xml_node body, const DocxStyles &styles, const DocxPackage &package,
                     const QString &path)
 {
-    RtfRenderer renderer(styles, package);
+    RtfRenderer renderer(styles, package, body);
     walkStory(body, renderer, package.path());
     const QByteArray rtf = renderer.document();
     QSaveFile file(path);

@@ -169,12 +169,8 @@ void TemplsTree::FillCatalogNode(QTreeWidgetItem *node)
     setUpdatesEnabled(false);
     bool listed = false;
     const QList<CatalogEntry> entries = ListCatalogEntries(path, &listed);
-    for (const CatalogEntry &entry : entries) {
-        auto *child = static_cast<TemplTreeNode *>(
-            addNode(node, {entry.name, path + entry.name, entry.isFolder ? DIR : DOC}));
-        if (entry.isFolder)
-            child->SetIcons(TreeIcon::ClosedFolder, TreeIcon::OpenFolder);
-    }
+    for (const CatalogEntry &entry : entries)
+        addNode(node, {entry.name, path + entry.name, entry.isFolder ? DIR : DOC});
     setHasChildren(node, listed && node->childCount() > 0);
     setUpdatesEnabled(true);
 }
@@ -311,12 +307,6 @@ void TemplsTree::mousePressEvent(QMouseEvent *event)
         if (QTreeWidgetItem *node = itemAt(event->position().toPoint())) {
             FStartDragNode = indexFromItem(node);
             FDragStartPos = event->position().toPoint();
-            // Ctrl here starts a move; it must not toggle the selection.
-            QMouseEvent plain(event->type(), event->position(), event->scenePosition(),
-                              event->globalPosition(), event->button(), event->buttons(),
-                              event->modifiers() & ~Qt::ControlModifier);
-            QTreeWidget::mousePressEvent(&plain);
-            return;
         }
     }
     QTreeWidget::mousePressEvent(event);

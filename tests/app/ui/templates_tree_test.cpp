@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -499,4 +500,19 @@ TEST_F(TemplatesTree, NothingOutsideTheCatalogsChanges)
     EXPECT_EQ(readFile(settings.root() + QStringLiteral("/outside/keep.doc")), QByteArray("keep"));
     EXPECT_EQ(script.texts(), QStringList({"Rename the template c.rtf?", "Move the template d.rtf?",
                                            "Remove the catalog of templates sub?"}));
+}
+
+TEST_F(TemplatesTree, CtrlPressKeepsTheSelection)
+{
+    tree.FillTemplateTree();
+    showTree();
+    QTreeWidgetItem *a = node(root("templates"), "a.DOC");
+    select(a);
+
+    // Ctrl starts a move here; it must not toggle the selected node off.
+    const QPoint at = tree.visualItemRect(a).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(tree.currentItem(), a);
+    EXPECT_TRUE(a->isSelected());
 }

@@ -25,9 +25,14 @@ Qt::ItemFlags flagsFor(CellAccess access)
 TProfileGrid::TProfileGrid(const QList<TGridColumn> &columns, int boldColumn, QWidget *parent)
     : QTableWidget(parent), m_columns(columns), m_delegate(new TGridCellDelegate(boldColumn - 1, this))
 {
+    // Rows are 16 pixels high: a small font keeps the text whole.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setHorizontalHeader(new TGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new TGridHeaderView(Qt::Vertical, this));
     setItemDelegate(m_delegate);
+    horizontalHeader()->setMinimumSectionSize(0);
     setColumnCount(int(columns.size()));
     for (int c = 0; c < columnCount(); ++c) {
         setHorizontalHeaderItem(c, new QTableWidgetItem(columns[c].caption));
@@ -38,7 +43,7 @@ TProfileGrid::TProfileGrid(const QList<TGridColumn> &columns, int boldColumn, QW
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(RowHeight);
     verticalHeader()->setDefaultSectionSize(RowHeight);
-    verticalHeader()->setFixedWidth(NumberColumnWidth);
+    verticalHeader()->setFixedWidth(qMax(NumberColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("00")) + 5));
     setStyleSheet(QStringLiteral(
         "QTableCornerButton::section { border: none; border-right: 1px solid #A0A0A0;"
         " border-bottom: 1px solid #A0A0A0;"
@@ -135,8 +140,13 @@ void TProfileGrid::resizeEvent(QResizeEvent *event)
 
 void TProfileGrid::fillLastColumn()
 {
-    int others = NumberColumnWidth + ScrollBarAllowance;
+    int others = numberColumnWidth() + ScrollBarAllowance;
     for (int c = 0; c + 1 < columnCount(); ++c)
         others += columnWidth(c);
     setColumnWidth(columnCount() - 1, qMax(width() - others, 0));
+}
+
+int TProfileGrid::numberColumnWidth() const
+{
+    return verticalHeader()->width();
 }

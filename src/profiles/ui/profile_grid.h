@@ -47,9 +47,11 @@ public:
     // Writes the text of an open in-cell editor into its cell and closes it.
     void commitEdit();
 
-    // Width of the number column and height of every row.
-    static constexpr int NumberColumnWidth = 15;
+    // Height of every row; the number column is this wide at least, and
+    // wider when two-digit numbers need it.
     static constexpr int RowHeight = 16;
+    static constexpr int NumberColumnWidth = 15;
+    int numberColumnWidth() const;
 
 signals:
     // The user or the program moved the current cell to (column, row).

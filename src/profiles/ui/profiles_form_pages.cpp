@@ -87,6 +87,7 @@ void TfrmProfiles::buildWindow()
     buttons->addStretch();
     buttons->addWidget(btnOK);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(pcWorkPages, 1);
     layout->addLayout(buttons);
 }
@@ -177,7 +178,8 @@ QWidget *TfrmProfiles::createAutoFillInfoPage()
     fields->setObjectName(QStringLiteral("pnlAutoFillInfo"));
     fields->setAccessibleName(QStringLiteral("Auto-fill values"));
     auto *grid = new QGridLayout(fields);
-    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(1);
     grid->setHorizontalSpacing(8);
     // Six grid columns: a half is three of them, a third two.
     const struct {
@@ -210,8 +212,8 @@ QWidget *TfrmProfiles::createAutoFillInfoPage()
         QLabel *label = captionLabel(QLatin1String(c.caption), control, fields);
         grid->addWidget(label, 2 * c.row, c.column, 1, c.columnSpan, Qt::AlignBottom);
         grid->addWidget(control, 2 * c.row + 1, c.column, 1, c.columnSpan, Qt::AlignTop);
-        if (2 * c.row > 0)
-            grid->setRowMinimumHeight(2 * c.row, label->sizeHint().height() + 6);
+        if (c.row > 0)
+            grid->setRowMinimumHeight(2 * c.row, label->sizeHint().height() + 3);
     }
     for (int column = 0; column < 6; ++column)
         grid->setColumnStretch(column, 1);

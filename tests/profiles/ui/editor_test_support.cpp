@@ -86,7 +86,10 @@ void EditorWindow::typeInCell(TProfileGrid *grid, int column, int row, const QSt
     grid->setFocus();
     grid->setCurrentGridCell(column, row);
     QTest::keyClick(grid, Qt::Key_F2);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
     ASSERT_TRUE(editor) << "no in-cell editor opened";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     typeText(editor, text);

@@ -27,7 +27,7 @@ TProfileGrid::TProfileGrid(const QList<TGridColumn> &columns, int boldColumn, QW
 {
     // Rows are 16 pixels high: a small font keeps the text whole.
     QFont small = font();
-    small.setPointSize(8);
+    small.setPixelSize(11);
     setFont(small);
     setHorizontalHeader(new TGridHeaderView(Qt::Horizontal, this));
     setVerticalHeader(new TGridHeaderView(Qt::Vertical, this));
@@ -38,11 +38,15 @@ TProfileGrid::TProfileGrid(const QList<TGridColumn> &columns, int boldColumn, QW
         setHorizontalHeaderItem(c, new QTableWidgetItem(columns[c].caption));
         setColumnWidth(c, columns[c].width);
     }
+    // A row is one cell high plus the grid line below it.
+    const int section = RowHeight + 1;
+    horizontalHeader()->setFont(small);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setFixedHeight(RowHeight);
+    horizontalHeader()->setFixedHeight(section);
+    verticalHeader()->setFont(small);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(RowHeight);
-    verticalHeader()->setDefaultSectionSize(RowHeight);
+    verticalHeader()->setMinimumSectionSize(section);
+    verticalHeader()->setDefaultSectionSize(section);
     verticalHeader()->setFixedWidth(qMax(NumberColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("00")) + 5));
     setStyleSheet(QStringLiteral(
         "QTableCornerButton::section { border: none; border-right: 1px solid #A0A0A0;"

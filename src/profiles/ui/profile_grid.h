@@ -47,8 +47,8 @@ public:
     // Writes the text of an open in-cell editor into its cell and closes it.
     void commitEdit();
 
-    // Height of every row; the number column is this wide at least, and
-    // wider when two-digit numbers need it.
+    // Height of every cell, grid line not counted; the number column is this
+    // wide at least, and wider when two-digit numbers need it.
     static constexpr int RowHeight = 16;
     static constexpr int NumberColumnWidth = 15;
     int numberColumnWidth() const;

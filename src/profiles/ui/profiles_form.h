@@ -12,6 +12,7 @@
 
 #include "profiles/ui/profiles_icons.h"
 
+class QKeySequence;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolBar;
@@ -37,7 +38,7 @@ private:
     QWidget *createCustomFieldsPage();
     QToolBar *createToolBar(const QString &name, const QString &accessibleName);
     void addToolButton(QToolBar *bar, const char *name, const QString &hint, ProfilesImage image,
-                       const std::function<void()> &handler);
+                       const std::function<void()> &handler, const QKeySequence &shortcut = {});
     QWidget *addValueControl(QWidget *control, const char *name);
 
     // Tool buttons.

@@ -7,6 +7,7 @@
 #include "profiles/ui/profile_grid.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,10 +103,13 @@ QToolBar *TfrmProfiles::createToolBar(const QString &name, const QString &access
 }
 
 void TfrmProfiles::addToolButton(QToolBar *bar, const char *name, const QString &hint, ProfilesImage image,
-                                 const std::function<void()> &handler)
+                                 const std::function<void()> &handler, const QKeySequence &shortcut)
 {
     QAction *action = bar->addAction(profilesIcon(image), hint);
     action->setToolTip(hint);
+    // The page shows the tool bar; its shortcuts work wherever the focus is on that page.
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(action, &QAction::triggered, this, [handler] { runCommand(handler); });
     QWidget *button = bar->widgetForAction(action);
     button->setObjectName(QLatin1String(name));
@@ -118,9 +122,9 @@ QWidget *TfrmProfiles::createProfilesPage()
     auto *page = new QWidget;
     QToolBar *bar = createToolBar(QStringLiteral("ToolBar1"), QStringLiteral("Profile tools"));
     addToolButton(bar, "ToolButton1", QStringLiteral("New profile"), ProfilesImage::NewProfile,
-                  [this] { ToolButton1Click(); });
+                  [this] { ToolButton1Click(); }, QKeySequence(Qt::Key_Insert));
     addToolButton(bar, "ToolButton2", QStringLiteral("Edit profile"), ProfilesImage::EditProfile,
-                  [this] { ToolButton2Click(); });
+                  [this] { ToolButton2Click(); }, QKeySequence(Qt::Key_F2));
     addToolButton(bar, "ToolButton4", QStringLiteral("Delete profile"), ProfilesImage::Delete,
                   [this] { ToolButton4Click(); });
     bar->addSeparator();
@@ -162,6 +166,7 @@ QWidget *TfrmProfiles::createProfilesPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(bar);
     layout->addWidget(splitter, 1);
+    page->addActions(bar->actions());
     return page;
 }
 
@@ -247,7 +252,8 @@ QWidget *TfrmProfiles::createCustomFieldsPage()
 {
     auto *page = new QWidget;
     QToolBar *bar = createToolBar(QStringLiteral("ToolBar2"), QStringLiteral("Custom field tools"));
-    addToolButton(bar, "ToolButton8", QStringLiteral("Add tag"), ProfilesImage::AddTag, [this] { ToolButton8Click(); });
+    addToolButton(bar, "ToolButton8", QStringLiteral("Add tag"), ProfilesImage::AddTag, [this] { ToolButton8Click(); },
+                  QKeySequence(Qt::Key_Insert));
     addToolButton(bar, "ToolButton9", QStringLiteral("Edit tag"), ProfilesImage::EditTag, [this] { ToolButton9Click(); });
     addToolButton(bar, "ToolButton10", QStringLiteral("Delete tag"), ProfilesImage::Delete,
                   [this] { ToolButton10Click(); });
@@ -263,5 +269,6 @@ QWidget *TfrmProfiles::createCustomFieldsPage()
     layout->addWidget(bar);
     layout->addWidget(StringGrid3, 1);
     layout->addWidget(noteLabel(page));
+    page->addActions(bar->actions());
     return page;
 }

@@ -151,7 +151,7 @@ TEST(EditorLayout, TheLastGridColumnTakesTheWidthTheOthersLeave)
                     EXPECT_EQ(grid->columnWidth(0), 150);
                     EXPECT_EQ(grid->columnWidth(1), 15);
                 }
-                EXPECT_EQ(grid->rowHeight(0), TProfileGrid::RowHeight);
+                EXPECT_EQ(grid->visualRect(grid->model()->index(0, 0)).height(), TProfileGrid::RowHeight);
             }
         }
     }

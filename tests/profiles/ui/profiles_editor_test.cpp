@@ -67,9 +67,13 @@ TEST(ProfilesEditor, AddedProfilesAreListedInCreationOrderWithTheirDefaultFields
     EXPECT_EQ(data.count(QStringLiteral("SELECT COUNT(*) FROM qm_profile_autofill WHERE id_profile=%1").arg(zed)), 14);
 
     {
+        // Insert on the profile list is "New profile".
         DialogAnswer<TfrmProfileEdit> answer(
             [](TfrmProfileEdit &d) { fillAndSave(d, QStringLiteral("Able"), QStringLiteral("first line\nsecond")); });
-        editor.click("ToolButton1");
+        editor.form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor.form()));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
         ASSERT_TRUE(answer.answered());
     }
     ASSERT_EQ(grid->gridRowCount(), 3);

@@ -378,6 +378,16 @@ TEST_F(TemplatesTree, MovingATemplateOntoATakenName)
     EXPECT_EQ(readFile(path("other/a.DOC")), QByteArray("other a"));
     EXPECT_FALSE(QFileInfo::exists(path("templates/a.DOC")));
     EXPECT_EQ(names(root("templates")), QStringList({"b.docx", "c.rtf", "sub"}));
+
+    // A folder of the template's name there: the disk refuses, the node stays.
+    makeFolder(catalogs, QStringLiteral("other/c.rtf"));
+    QTreeWidgetItem *c = node(root("templates"), "c.rtf");
+    script.queueAnswer(A::Yes);
+    tree.TemplsTreeDragDrop(c, other);
+    EXPECT_EQ(script.texts().last(), QStringLiteral("Failed move file c.rtf!"));
+    EXPECT_EQ(c->parent(), root("templates"));
+    EXPECT_EQ(fullPath(c), path("templates/c.rtf"));
+    EXPECT_EQ(readFile(path("templates/c.rtf")), QByteArray("c"));
 }
 
 TEST_F(TemplatesTree, MovingACatalogNeverReplacesTheFolderHoldingIt)
@@ -440,6 +450,15 @@ TEST_F(TemplatesTree, AddingTemplatesAndCatalogs)
     tree.AddCatalogFolder();
     EXPECT_EQ(names(root("other")), QStringList({"newtemplates", "newtemplates"}));
     EXPECT_TRUE(QFileInfo(path("other/newtemplates")).isDir());
+
+    // A catalog whose folder has gone gets no node for a folder not made.
+    QDir(path("other")).removeRecursively();
+    select(root("other"));
+    tree.AddCatalogFolder();
+    EXPECT_EQ(script.texts().last(),
+              QStringLiteral("Failed create catalog %1!").arg(path("other/newtemplates")));
+    EXPECT_EQ(root("other")->childCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path("other")));
 }
 
 TEST_F(TemplatesTree, OpeningAndEditingATemplate)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <cstdio>
 
 #include <functional>
 
@@ -302,6 +303,10 @@ TEST(RegistryChild, Work)
         for (int i = 1;; ++i) {
             reg.WriteString("bulk", bulk + QString::number(i));
             reg.WriteInteger("counter", i);
+            if (i == 1) {
+                std::fputs("written\n", stdout);   // the parent kills only after a whole write
+                std::fflush(stdout);
+            }
         }
     }
 }
@@ -346,7 +351,9 @@ TEST(Registry, WriterKilledMidWriteLeavesAWholeFile)
     for (int round = 0; round < 8; ++round) {
         QProcess *child = startChild("endless", &owner);
         ASSERT_TRUE(child->waitForStarted());
-        QThread::msleep(150 + 37 * round);
+        // A loaded machine can take longer to start the writer than to run it.
+        ASSERT_TRUE(child->waitForReadyRead(60000));
+        QThread::msleep(20 + 37 * round);
         child->kill();
         ASSERT_TRUE(child->waitForFinished());
 

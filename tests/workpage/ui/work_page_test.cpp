@@ -419,6 +419,16 @@ TEST_F(WorkPageTest, AFailedLoadIsReportedAndRaisesNoLoadEvent)
     EXPECT_EQ(m_prompt.messages().first().icon, PromptIcon::Error);
     EXPECT_TRUE(m_prompt.texts().first().contains(QStringLiteral("missing.docx")));
     EXPECT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({""}));
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+TEST_F(WorkPageTest, ClosingAPageWhileItsLoadRunsLeavesNoPreviewBehind)
+{
+    auto page = std::make_unique<TWorkPage>(nullptr, nullptr);
+    page->LoadTemplate(docx(nameCityBody()), false);
+    page.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("tmp"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(WorkPageTest, ClosingAPageWhileItsBuildRunsLosesNothing)

@@ -5,12 +5,12 @@
 // goes through the profile managers; a page's values are stored when the page
 // is left or "Ok" is pressed, each page in one transaction.
 
+#include "profiles/ui/profiles_icons.h"
+
 #include <QDialog>
 #include <QList>
 #include <functional>
 #include <memory>
-
-#include "profiles/ui/profiles_icons.h"
 
 class QKeySequence;
 class QPlainTextEdit;

@@ -7,8 +7,8 @@
 #include "profiles/ui/profile_grid.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QGridLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -138,4 +138,29 @@ TEST_F(DocxPreview, TablesKeepStyleFormatsMergesAndNesting)
     EXPECT_EQ(textOf(paragraphOf(d.body, 1)), QStringLiteral("after"));
 }
 
+TEST_F(DocxPreview, TheHeaderShowsOnThePageButStaysOutOfTheText)
+{
+    fixtures::DocxFixture fixture;
+    fixture.body = fixtures::para(QStringLiteral("Body {{Name}}"))
+        + R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr>)";
+    fixture.relationships = QStringLiteral(
+        R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+    fixture.parts = {{QStringLiteral("word/header1.xml"),
+                      QByteArray("<w:hdr ") + fixtures::kWordNamespaces + "><w:p><w:r><w:t>Letterhead {{Name}}</w:t></w:r></w:p></w:hdr>"}};
+    const QString docx = dir_.filePath(QStringLiteral("h.docx"));
+    const QString rtfPath = dir_.filePath(QStringLiteral("h.rtf"));
+    ASSERT_TRUE(fixture.write(docx));
+    const auto doc = DocxDocument::open(docx);
+    doc->saveAsRtf(rtfPath);
+    QFile f(rtfPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    EXPECT_TRUE(rtf.contains("{\\header ")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("Letterhead")) << rtf.constData();
+    EXPECT_EQ(readRtf(rtf).text, doc->text());
+    const PreviewDocument d = readPreviewRtf(rtf);
+    ASSERT_EQ(d.body.blocks.size(), 1u);
+    EXPECT_EQ(textOf(paragraphOf(d.body, 0)), QStringLiteral("Body {{Name}}"));
+}
+
 } // namespace

@@ -22,6 +22,7 @@ public:
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setLineWrapMode(QTextEdit::FixedPixelWidth);
         setFrameShape(QFrame::NoFrame);
+        setCursorWidth(0);   // a read-only page shows no caret
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Base, kDeskColor);

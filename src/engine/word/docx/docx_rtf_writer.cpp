@@ -86,6 +86,37 @@ public:
         colors_.push_back(kAutoColor);
     }
 
+    // Renders the first section's header and footer: shown on the page, never
+    // part of the main story's text.
+    void headerAndFooter(pugi::xml_node body)
+    {
+        const pugi::xml_node sect = body.find_node([](pugi::xml_node n) { return !std::strcmp(n.name(), "w:sectPr"); });
+        flushParagraph();
+        for (const auto &[reference, word] : {std::pair{"w:headerReference", "header"}, std::pair{"w:footerReference", "footer"}}) {
+            pugi::xml_node chosen;
+            for (pugi::xml_node r : sect.children(reference))
+                if (!chosen || QByteArray(r.attribute("w:type").value()) == "default")
+                    chosen = r;
+            const QString target = targets_.value(docx::attr(chosen, "r:id"));
+            if (target.isEmpty())
+                continue;
+            pugi::xml_document part;
+            if (!docx::parse(part, package_.read(target).value_or(QByteArray())).isEmpty())
+                continue;
+            QByteArray main;
+            std::swap(main, body_);
+            std::vector<OpenTable> tables;
+            std::swap(tables, tables_);
+            lastRun_ = pugi::xml_node();
+            walkStory(part.document_element(), *this, package_.path());
+            flushParagraph();
+            std::swap(main, body_);
+            std::swap(tables, tables_);
+            lastRun_ = pugi::xml_node();
+            headers_ += "{\\" + QByteArray(word) + ' ' + main + "}\n";
+        }
+    }
+
     QByteArray document()
     {
         flushParagraph();
@@ -104,7 +135,7 @@ public:
         head += "}\n\\paperw" + QByteArray::number(page_.width) + "\\paperh" + QByteArray::number(page_.height)
             + "\\margl" + QByteArray::number(page_.left) + "\\margr" + QByteArray::number(page_.right)
             + "\\margt" + QByteArray::number(page_.top) + "\\margb" + QByteArray::number(page_.bottom) + "\n";
-        return head + body_ + "}\n";
+        return head + headers_ + body_ + "}\n";
     }
 
     void paragraphStart(pugi::xml_node p) override
@@ -442,6 +473,7 @@ private:
     docxrtf::Layout layout_;
     docxrtf::Page page_;
     std::vector<OpenTable> tables_;
+    QByteArray headers_;
     bool pendingParagraph_ = false;
 };
 
@@ -451,6 +483,7 @@ void writeDocxAsRtf(pugi::xml_node body, const DocxStyles &styles, const DocxPac
                     const QString &path)
 {
     RtfRenderer renderer(styles, package, body);
+    renderer.headerAndFooter(body);
     walkStory(body, renderer, package.path());
     const QByteArray rtf = renderer.document();
     QSaveFile file(path);

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <cmath>
 
 TWordReport::TWordReport()
     : FWordApplication(std::make_unique<WordApplication>())
@@ -102,8 +103,9 @@ bool TWordReport::FindLabels(TLabelsList &Labels)
             WordFont font = found.Font();
             TLabelFont &f = tag->Font();
             f.SetName(font.Name());
-            // Kept to the half point, so an unchanged tag keeps its size.
-            f.SetSize(font.Size());
+            // Kept to the half point, so an unchanged tag keeps its size,
+            // even one no user could set (half a point).
+            f.SetHalfPoints(int(std::lround(font.Size() * 2.0)));
             f.SetStyle(TFontStyle::Bold, font.Bold() != 0);
             f.SetStyle(TFontStyle::Italic, font.Italic() != 0);
             f.SetStyle(TFontStyle::StrikeOut, font.StrikeThrough() != 0);
@@ -131,7 +133,10 @@ void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replac
     while (r.Find().Execute(_label.LabelName(), true, wdFindStop)) {
         WordFont font = r.Font();
         font.SetName(f.Name());
-        font.SetSize(f.Size());
+        // A size read from the document that no user could set is left as
+        // the found text has it.
+        if (f.SizeIsSettable())
+            font.SetSize(f.Size());
         font.SetBold(f.HasStyle(TFontStyle::Bold) ? 1 : 0);
         font.SetItalic(f.HasStyle(TFontStyle::Italic) ? 1 : 0);
         font.SetStrikeThrough(f.HasStyle(TFontStyle::StrikeOut) ? 1 : 0);

@@ -15,11 +15,21 @@ public:
     QString Name() const { return m_name; }
     void SetName(const QString &name) { m_name = name; }
 
-    // Size in points; a value between half points is rounded to the nearest one.
+    // The sizes a user can set, in points.
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 1638;
+
+    // Size in points; a value between half points is rounded to the nearest
+    // one. SetSize takes a size the user chose and refuses one outside
+    // kMinSize..kMaxSize (QmError); SetHalfPoints takes any size a document
+    // holds, as discovery reads it.
     double Size() const { return m_halfPoints / 2.0; }
     void SetSize(double points);
     int HalfPoints() const { return m_halfPoints; }
     void SetHalfPoints(int halfPoints) { m_halfPoints = halfPoints; }
+    // Whether the size lies in kMinSize..kMaxSize; one outside it was read
+    // from a document, never set by the user.
+    bool SizeIsSettable() const;
 
     TFontStyles Style() const { return m_style; }
     void SetStyle(TFontStyles style) { m_style = style; }

@@ -1,7 +1,9 @@
+#include "common/qm_error.h"
 #include "engine/labels/word_label.h"
 #include "settings/qm_options.h"
 #include "support/temp_settings.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,11 @@ TEST(LabelFont, SizeKeepsHalfPoints)
         font.SetSize(set);
         EXPECT_DOUBLE_EQ(font.Size(), read) << set;
         EXPECT_EQ(font.HalfPoints(), int(read * 2));
+    }
+    // A size the user sets is one a word processor accepts.
+    for (double wrong : {0.5, 0.0, -3.0, 1638.5, std::nan("")}) {
+        EXPECT_THROW(font.SetSize(wrong), QmError) << wrong;
+        EXPECT_DOUBLE_EQ(font.Size(), 1638);
     }
 }
 

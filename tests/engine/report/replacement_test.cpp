@@ -148,6 +148,28 @@ TEST_F(Replacement, DiscoveredTagsRebuildTheTemplatesOwnFormat)
     EXPECT_EQ(value.Font().Italic(), 1);
 }
 
+TEST_F(Replacement, ADiscoveredSizeOutsideTheSettableRangeDoesNotStopTheBuild)
+{
+    // Half a point, as some generated documents carry; merged, the second
+    // occurrence keeps its own size.
+    const QString t = writeRawRtf(path(QStringLiteral("t.rtf")),
+                                  QStringLiteral("\\pard\\plain\\fs1 \\{\\{A\\}\\}\\fs24  \\{\\{A\\}\\}\\par"));
+    TWordReport report;
+    report.Open(t, false);
+    TLabelsList labels;
+    ASSERT_TRUE(report.FindLabels(labels));
+    EXPECT_EQ(labels[0]->Font().HalfPoints(), 1);
+    report.FindAndReplace(*labels[0], QStringLiteral("v"), true);
+    report.BuildResult();
+    report.SaveResultAs(path(QStringLiteral("out.rtf")));
+
+    WordApplication app;
+    WordDocument &out = app.Documents().Open(path(QStringLiteral("out.rtf")));
+    EXPECT_EQ(out.Range().Text(), "v v\r");
+    EXPECT_EQ(out.Range(0, 1).Font().Size(), 0.5);
+    EXPECT_EQ(out.Range(2, 3).Font().Size(), 12);
+}
+
 TEST_F(Replacement, InsertAppendsFormattedText)
 {
     const QString t = writeRtfTemplate(path(QStringLiteral("t.rtf")), QStringLiteral("body"));

@@ -97,6 +97,17 @@ TEST(RtfEdit, TablesAreAddedWhenTheFileHasNone)
     EXPECT_EQ(again.text(), u"v\r"_qs);
     EXPECT_EQ(again.formatAt(0).name, u"Georgia"_qs);
     EXPECT_EQ(again.formatAt(0).color, 0x00FF00u);
+
+    // With a font table but no colour table, the colour table follows the
+    // font table, where readers look for it.
+    const QByteArray fonts = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
+    RtfDocument withFonts = read(fonts + "{\\stylesheet{\\s0 Normal;}} \\{\\{A\\}\\}\\par}");
+    FormatChange red;
+    red.color = 0x0000FF;
+    fill(withFonts, u"{{A}}"_qs, u"v"_qs, red);
+    EXPECT_TRUE(withFonts.toRtf().startsWith(fonts + "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet"))
+        << withFonts.toRtf().constData();
+    EXPECT_EQ(read(withFonts.toRtf()).formatAt(1).color, 0x0000FFu);
 }
 
 const QByteArray kHead932 = "{\\rtf1\\ansi\\ansicpg932 ";
@@ -147,6 +158,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"{{A}}"_qs, u"xV z\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
+        {"tracked deletion inside the tag", "x \\{\\{N{\\deleted old}ame\\}\\} y\\par}", u"{{Name}}"_qs,
+         u"x V y\r"_qs},
     };
     for (const TagCase &c : cases) {
         SCOPED_TRACE(c.what);

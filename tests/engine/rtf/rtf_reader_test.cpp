@@ -62,6 +62,9 @@ TEST(RtfReader, TextAndPositions)
         {"line ends in the file are not text, backslash-newline is a paragraph",
          "{\\rtf1 a\r\nb\\\nc}", u"ab\rc\r"_qs},
         {"text after the document is ignored", "{\\rtf1 a\\par}junk}{more}", u"a\r"_qs},
+        {"tracked deletions are not text, their paragraph marks are",
+         "{\\rtf1 a{\\deleted b\\tab\\par c{\\pict 01}}d\\deleted x\\deleted0 e{\\deleted\\u1055?}f\\par}",
+         u"a\rdef\r"_qs},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.what);

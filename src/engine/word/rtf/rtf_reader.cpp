@@ -29,13 +29,14 @@ struct Props {
     int color = 0;      // colour table indices
     int highlight = 0;
     int shading = 0;    // \chcbpat: read as highlighting when \highlight is not set
+    bool deleted = false;  // \deleted: a tracked deletion, no story text
     bool operator==(const Props &) const = default;
 };
 
 size_t qHash(const Props &p, size_t seed = 0)
 {
     return qHashMulti(seed, p.font, p.halfPoints, p.bold, p.italic, p.underline, p.strike,
-                      p.color, p.highlight, p.shading);
+                      p.color, p.highlight, p.shading, p.deleted);
 }
 
 struct Style {
@@ -357,12 +358,12 @@ void Reader::groupClose(const RtfToken &t)
     if (g.styleEntry && g.styleKey >= 0)
         m_styles.insert(g.styleKey, Style{g.props, g.touched, g.basedOn});
     if (g.pict) {
-        if (parent.dest == Dest::Main)
+        if (parent.dest == Dest::Main && !parent.props.deleted)
             addUnit(1, g.start, t.end, 0);
         else if (parent.dest == Dest::PictHost)
             parent.holdsPict = true;
     }
-    if (g.dest == Dest::PictHost && g.holdsPict && parent.dest == Dest::Main)
+    if (g.dest == Dest::PictHost && g.holdsPict && parent.dest == Dest::Main && !parent.props.deleted)
         addUnit(1, g.start, t.end, 0);
     if (m_stack.size() == 1 && m_rtfSeen && !m_rtfClosed) {
         m_rtfClosed = true;
@@ -428,9 +429,10 @@ void Reader::word(const RtfToken &t)
         if (code < 0)
             code += 65536;
         flushLead();
+        const size_t before = m_out.units.size();
         textChar(char16_t(code & 0xFFFF), t.start, t.end);
         m_skip = g.uc;
-        m_skipUnit = g.dest == Dest::Main ? qsizetype(m_out.units.size()) - 1 : -1;
+        m_skipUnit = m_out.units.size() > before ? qsizetype(before) : -1;
         return;
     }
     if (name == "uc") {
@@ -571,6 +573,8 @@ void Reader::setProp(const RtfToken &t)
         p.highlight = qMax(0, t.param);
         m_out.usedColors.insert(p.highlight);
         g.touched |= HighlightBit;
+    } else if (name == "deleted") {
+        p.deleted = on;
     } else if (name == "chcbpat") {
         p.shading = qMax(0, t.param);
         m_out.usedColors.insert(p.shading);
@@ -714,7 +718,9 @@ void Reader::text(const QString &s, qsizetype start, qsizetype end, quint8 flags
 void Reader::textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags)
 {
     const Dest dest = top().dest;
-    if (dest == Dest::Main)
+    // Deleted text is no story text; a deleted paragraph mark still ends its
+    // paragraph, as in a .docx.
+    if (dest == Dest::Main && !(top().props.deleted && c != u'\r'))
         addUnit(c, start, end, flags);
     else if (dest == Dest::FontTable && !m_fontNameDone)
         m_fontName += QChar(c);

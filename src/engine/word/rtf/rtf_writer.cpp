@@ -105,11 +105,14 @@ public:
                 missing += "{\\fonttbl" + m_newFonts + '}';
         }
         if (!m_newColors.isEmpty()) {
+            const QByteArray table = "{\\colortbl;" + m_newColors + '}';
             if (m_content.colorTableEnd >= 0)
                 out.emplace_back(m_content.colorTableEnd,
                                  (m_content.colorTableOpenEntry ? ";" : "") + m_newColors);
+            else if (m_content.fontTableEnd >= 0)
+                out.emplace_back(m_content.fontTableEnd + 1, table);   // after the font table
             else
-                missing += "{\\colortbl;" + m_newColors + '}';
+                missing += table;
         }
         if (!missing.isEmpty())
             out.emplace_back(m_content.tablesInsertAt, missing);

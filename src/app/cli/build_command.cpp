@@ -52,7 +52,8 @@ BuildArguments parse(const QStringList &args)
         } else if (arg == QLatin1String("--set")) {
             const QString pair = reader.valueOf(arg);
             const qsizetype eq = pair.indexOf(u'=');
-            if (eq <= 0)
+            // "=VALUE" fills the tag whose name is empty ({{}}).
+            if (eq < 0)
                 throw UsageError(QStringLiteral("--set needs NAME=VALUE, not \"%1\"").arg(pair));
             a.values.append({pair.left(eq), pair.mid(eq + 1)});
             a.setNames.append(pair.left(eq));

@@ -103,6 +103,8 @@ int runTags(const QStringList &args)
 
     FillJob job;
     job.LoadTemplate(templateFile, false);
+    if (job.Labels().Count() == 0)
+        warn(QStringLiteral("In this document are not found labels."));
     QStringList lines;
     for (const TWordLabel *tag : job.Labels())
         lines << (json ? jsonObject(*tag) : textLine(*tag));

@@ -198,7 +198,7 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
         {{QStringLiteral("build"), m_template}, 1, QStringLiteral("-o OUT")},
         {{QStringLiteral("build"), m_template, QStringLiteral("-o"), path(QStringLiteral("o.txt"))},
          1, QStringLiteral(".docx or .rtf or .pdf")},
-        {{QStringLiteral("build"), m_template, QStringLiteral("--set"), QStringLiteral("=v"),
+        {{QStringLiteral("build"), m_template, QStringLiteral("--set"), QStringLiteral("v"),
           QStringLiteral("-o"), out},
          1, QStringLiteral("NAME=VALUE")},
         {{QStringLiteral("build"), path(QStringLiteral("missing.docx")), QStringLiteral("-o"), out},
@@ -237,6 +237,28 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"bad.json", "letter.docx", "notes.docx", "open.csv"}));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("batch"))));
+}
+
+TEST_F(QuillmereFill, EmptyTagNamesPageBreaksAndTemplatesWithoutTags)
+{
+    const QString t = path(QStringLiteral("empty-name.docx"));
+    ASSERT_TRUE(fixtures::writeDocx(t, fixtures::para(QStringLiteral("[{{}}] {{A}}"))));
+    const Outcome r = run({QStringLiteral("build"), t, QStringLiteral("-o"), path(QStringLiteral("out.docx")),
+                           QStringLiteral("--set"), QStringLiteral("=E"), QStringLiteral("--set"),
+                           QStringLiteral("A=one\ftwo")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))), "[E] one\ftwo\r");
+
+    const QString plain = path(QStringLiteral("plain.docx"));
+    ASSERT_TRUE(fixtures::writeDocx(plain, fixtures::para(QStringLiteral("No tags here."))));
+    for (const QStringList &args : {QStringList{QStringLiteral("tags"), plain},
+                                    QStringList{QStringLiteral("tags"), plain, QStringLiteral("--json")}}) {
+        const Outcome tags = run(args);
+        EXPECT_EQ(tags.status, 0);
+        EXPECT_EQ(tags.err.trimmed(), "quillmere-fill: warning: In this document are not found labels.");
+        EXPECT_EQ(tags.out, args.size() == 3 ? "[]\n" : "");
+    }
 }
 
 TEST_F(QuillmereFill, BuildWritesPdfThroughLibreOffice)

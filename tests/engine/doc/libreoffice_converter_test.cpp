@@ -161,6 +161,29 @@ TEST(LibreOfficeConverterErrors, NameTheFileAndTheRemedy)
         EXPECT_TRUE(e.message().startsWith("Cannot convert " + present + ": .doc templates"));
         EXPECT_TRUE(e.message().contains("apt-get install libreoffice-writer-nogui"));
     }
+
+    // A LibreOffice that fails after its start-up chatter: only its error
+    // line reaches the message, which stays one line.
+    const QString fake = dir.filePath("bin/soffice");
+    QDir().mkpath(dir.filePath("bin"));
+    QFile script(fake);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "echo 'javaldx: Could not find a Java Runtime Environment!' >&2\n"
+                 "echo 'Warning: failed to launch javaldx - java may not function correctly' >&2\n"
+                 "echo \"convert $PWD/old.doc -> out.docx using filter : MS Word 2007 XML\"\n"
+                 "echo 'Error: source file could not be loaded'\n"
+                 "exit 1\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", dir.filePath("bin").toUtf8());
+    try {
+        convertWithLibreOffice(present, "docx", dir.path());
+        ADD_FAILURE();
+    } catch (const ELibreOfficeError &e) {
+        EXPECT_EQ(e.message(), "Cannot convert " + present
+                                   + ": LibreOffice failed (exit code 1). LibreOffice said: Error: source file could not be loaded");
+    }
     qputenv("PATH", oldPath);
 }
 

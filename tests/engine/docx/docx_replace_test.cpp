@@ -38,6 +38,8 @@ TEST_F(DocxReplace, WritesBreaksTabsBlanksAndDropsWhatXmlCannotHold)
     const QList<Case> cases = {
         {"line ends become line breaks", QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("a\vb\vc\vd"),
          QStringLiteral("<w:t>a</w:t><w:br/><w:t>b</w:t><w:br/><w:t>c</w:t><w:br/><w:t>d</w:t>")},
+        {"form feed becomes a page break", QStringLiteral("a\fb"), QStringLiteral("a\fb"),
+         QStringLiteral(R"(<w:t>a</w:t><w:br w:type="page"/><w:t>b</w:t>)")},
         {"tabs and blanks kept", QStringLiteral("  x\ty  "), QStringLiteral("  x\ty  "),
          QStringLiteral(R"(<w:t xml:space="preserve">  x</w:t><w:tab/><w:t xml:space="preserve">y  </w:t>)")},
         {"control characters and non-characters dropped",

@@ -218,7 +218,7 @@ TEST(RtfEdit, MarksAroundTablesAndSectionBreaksStay)
 TEST(RtfEdit, ValuesWithNonAsciiBreaksAndSpecialCharacters)
 {
     const QString value = u"\u041F\u0440\u0438\u0432\u0435\u0442 \u2013 ok\r\nline2\ttab {x}\\"
-                          u" \U0001F600 end"_qs;
+                          u" \U0001F600 end\fnext page"_qs;
     RtfDocument doc = read(kHead + "\\{\\{A\\}\\}\\par}");
     fill(doc, u"{{A}}"_qs, value);
     QString expected = value;
@@ -229,6 +229,7 @@ TEST(RtfEdit, ValuesWithNonAsciiBreaksAndSpecialCharacters)
     EXPECT_TRUE(out.contains("\\u1055?"));
     EXPECT_TRUE(out.contains("\\line "));
     EXPECT_TRUE(out.contains("\\tab "));
+    EXPECT_TRUE(out.contains("\\page "));
     EXPECT_TRUE(out.contains("\\{x\\}\\\\"));
     for (char c : out)
         EXPECT_LT(uchar(c), 0x80);

@@ -44,9 +44,17 @@ void killGroup(qint64 groupId)
         ::kill(-pid_t(groupId), SIGKILL);
 }
 
+// LibreOffice's own error lines, on one line; its start-up chatter (Java,
+// fonts, the "convert ... using filter" report) is left out.
 QString lastLines(const QByteArray &output)
 {
-    const QString text = QString::fromLocal8Bit(output).trimmed();
+    QStringList errors;
+    for (const QString &line : QString::fromLocal8Bit(output).split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Error"), Qt::CaseInsensitive))
+            errors << trimmed;
+    }
+    const QString text = errors.join(u' ');
     return text.isEmpty() ? QString() : QStringLiteral(" LibreOffice said: ") + text.right(300);
 }
 

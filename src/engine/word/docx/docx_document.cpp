@@ -94,7 +94,8 @@ bool isRunContent(pugi::xml_node n)
 }
 
 // The value as the story holds it: line ends and "\v" become line breaks,
-// characters XML 1.0 cannot hold and unpaired surrogates are dropped.
+// "\f" stays a page break, characters XML 1.0 cannot hold and unpaired
+// surrogates are dropped.
 QString cleanValue(const QString &value)
 {
     QString out;
@@ -108,7 +109,7 @@ QString cleanValue(const QString &value)
             out += QChar(u'\v');
         } else if (c == u'\n' || c == u'\v') {
             out += QChar(u'\v');
-        } else if (c == u'\t') {
+        } else if (c == u'\t' || c == u'\f') {
             out += QChar(c);
         } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
             continue;
@@ -132,9 +133,12 @@ void fillRun(pugi::xml_node run, const QString &value)
             setStoredText(run.append_child("w:t"), value.mid(from, to - from));
     };
     for (int i = 0; i < int(value.size()); ++i) {
-        if (value[i] == u'\v' || value[i] == u'\t') {
+        const QChar c = value[i];
+        if (c == u'\v' || c == u'\t' || c == u'\f') {
             flush(i);
-            run.append_child(value[i] == u'\t' ? "w:tab" : "w:br");
+            pugi::xml_node mark = run.append_child(c == u'\t' ? "w:tab" : "w:br");
+            if (c == u'\f')
+                mark.append_attribute("w:type") = "page";
             from = i + 1;
         }
     }

@@ -12,7 +12,8 @@
 namespace {
 
 // "\r\n", "\r" and "\n" become line breaks; other control characters but the
-// tab and the line break cannot stand in a value and are dropped.
+// tab, the line break and the page break (form feed) cannot stand in a value
+// and are dropped.
 QString storyValue(const QString &value)
 {
     QString out;
@@ -25,7 +26,7 @@ QString storyValue(const QString &value)
             out += QChar(0x0B);
         } else if (c == u'\n') {
             out += QChar(0x0B);
-        } else if (c == u'\t' || c.unicode() == 0x0B || c.unicode() >= 0x20) {
+        } else if (c == u'\t' || c.unicode() == 0x0B || c.unicode() == 0x0C || c.unicode() >= 0x20) {
             out += c;
         }
     }

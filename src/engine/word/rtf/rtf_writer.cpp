@@ -17,6 +17,8 @@ QByteArray escapeRtfText(QStringView text)
             out += "\\tab ";
         } else if (c == 0x0B) {
             out += "\\line ";
+        } else if (c == 0x0C) {
+            out += "\\page ";
         } else if (c >= 0x20 && c < 0x7F) {
             out += char(c);
         } else if (c >= 0x80) {

@@ -161,12 +161,26 @@ void TfrmProfiles::pagesCurrentChanged(int page)
     });
     if (!stored) {
         // Stay on the page whose values could not be stored, so that they are not lost.
-        const QSignalBlocker quiet(pcWorkPages);
-        pcWorkPages->setCurrentIndex(m_activePage);
+        showActivePage();
+        return;
+    }
+    bool loaded = false;
+    runCommand([&] {
+        pcWorkPagesChange(page);
+        loaded = true;
+    });
+    if (!loaded) {
+        // A page left half loaded would store another profile's values when it is left.
+        showActivePage();
         return;
     }
     m_activePage = page;
-    runCommand([&] { pcWorkPagesChange(page); });
+}
+
+void TfrmProfiles::showActivePage()
+{
+    const QSignalBlocker quiet(pcWorkPages);
+    pcWorkPages->setCurrentIndex(m_activePage);
 }
 
 void TfrmProfiles::pcWorkPagesChanging(int leaving)

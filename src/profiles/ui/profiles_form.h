@@ -54,6 +54,8 @@ private:
     void pagesCurrentChanged(int page);
     void pcWorkPagesChanging(int leaving);
     void pcWorkPagesChange(int entered);
+    // Shows the page in force again after a change that failed.
+    void showActivePage();
     void btnOKClick();
 
     void StringGrid1SelectCell(int column, int row);

@@ -381,6 +381,33 @@ TEST(ProfilesEditor, AFailedSaveLeavesTheProfileAsItWasAndKeepsWhatWasTyped)
     }
 }
 
+TEST(ProfilesEditor, APageThatCannotBeLoadedIsNotEntered)
+{
+    ProfileDatabase data;
+    data.db().Execute(QStringLiteral("INSERT INTO qm_profiles (id, name) VALUES (2, 'Second');"
+                                     " INSERT INTO qm_profile_autofill (id_profile, control_name)"
+                                     " SELECT 2, control_name FROM qm_profile_autofill_default;"));
+    ScriptedPrompt prompt;
+    EditorWindow editor(data.db());
+    editor.click("ToolButton5");
+    ASSERT_EQ(editor.part<QLineEdit>("edFirstName")->text(), QStringLiteral("Alex"));
+    editor.clickTab(TfrmProfiles::PageProfiles);
+
+    // The second profile's fields cannot be read: its page keeps the first profile's values, which
+    // must not be stored into the second one when that page is left.
+    editor.grid(1)->setCurrentGridCell(1, 2);
+    data.db().Execute(QStringLiteral("ALTER TABLE qm_profile_autofill RENAME TO unreadable;"));
+    editor.click("ToolButton5");
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_EQ(prompt.messages()[0].icon, PromptIcon::Error);
+    EXPECT_EQ(editor.page(), TfrmProfiles::PageProfiles);
+
+    data.db().Execute(QStringLiteral("ALTER TABLE unreadable RENAME TO qm_profile_autofill;"));
+    editor.click("btnOK");
+    EXPECT_EQ(data.autoFillValue(QStringLiteral("edFirstName"), 2), QString());
+    EXPECT_EQ(data.autoFillValue(QStringLiteral("edFirstName"), 1), QStringLiteral("Alex"));
+}
+
 TEST(ProfilesEditor, DeletingAProfileRemovesItsRowsAndListsTheRest)
 {
     ProfileDatabase data;

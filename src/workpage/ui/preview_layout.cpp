@@ -357,9 +357,11 @@ void Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, b
                        [&](QTextFrameFormat::BorderStyle s) { cf.setLeftBorderStyle(s); });
                 border(cell.right, [&](qreal w) { cf.setRightBorder(w); }, [&](const QBrush &b) { cf.setRightBorderBrush(b); },
                        [&](QTextFrameFormat::BorderStyle s) { cf.setRightBorderStyle(s); });
-                qcell.setFormat(cf);
                 QTextCursor inCell = qcell.firstCursorPosition();
                 body(inCell, cell.body, *sub, true);
+                // After the content: a cell keeps its format in its first block's
+                // character format, which the content sets.
+                qcell.setFormat(cf);
             } else {
                 QTextCursor here = c;
                 body(here, cell.body, *sub, false);

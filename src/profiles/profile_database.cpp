@@ -1,8 +1,11 @@
 #include "profiles/profile_database.h"
 
+#include "common/program_folder.h"
 #include "common/qm_error.h"
 #include "profiles/sqlite_db.h"
+#include "profiles/sqlite_error.h"
 #include "profiles/sqlite_transaction.h"
+#include "settings/qm_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +40,9 @@ void createProfileDatabase(const QString &path)
         throw QmError(QStringLiteral("Cannot create the folder of the profile database \"%1\".").arg(path));
 
     // Built under a temporary name beside the target and renamed when whole,
-    // so that a failure never leaves a half-made database at `path`.
+    // so that a failure never leaves a half-made database at `path`. The
+    // temporary file is created owner-only, and the database keeps that mode:
+    // it holds names, addresses and telephone numbers.
     QTemporaryFile temporary(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!temporary.open())
         throw QmError(QStringLiteral("Cannot create the profile database \"%1\".").arg(path));
@@ -53,16 +58,25 @@ void createProfileDatabase(const QString &path)
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw QmError(QStringLiteral("Cannot create the profile database \"%1\".").arg(path));
     temporary.setAutoRemove(false);
-    QFile::setPermissions(target.absoluteFilePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 std::unique_ptr<TSQLiteDB> openProfileDatabase(const QString &path)
 {
     if (path.isEmpty())
-        throw QmError(QStringLiteral("No profile database file is set."));
-    const QFileInfo file(path);
-    if (!file.exists() || (file.isFile() && file.size() == 0))
-        createProfileDatabase(path);
+        throw ESQLiteError(QStringLiteral("No profile database file is set."));
+    if (!QFileInfo::exists(path))
+        throw ESQLiteError(QStringLiteral("The profile database \"%1\" does not exist.").arg(path));
     return std::make_unique<TSQLiteDB>(path, true);
+}
+
+std::unique_ptr<TSQLiteDB> openConfiguredProfileDatabase(TQMOptions &options)
+{
+    const QString path = options.DBPath();
+    const QFileInfo file(path);
+    const bool isDefault = file.absoluteFilePath()
+                        == QFileInfo(programFolder() + defaultDatabaseFileName()).absoluteFilePath();
+    // An empty file is what SQLite leaves where it was pointed at a missing one.
+    if (isDefault && (!file.exists() || (file.isFile() && file.size() == 0)))
+        createProfileDatabase(path);
+    return openProfileDatabase(path);
 }

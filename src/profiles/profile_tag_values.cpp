@@ -1,41 +1,58 @@
 #include "profiles/profile_tag_values.h"
 
-#include "profiles/profile_database.h"
 #include "profiles/profiles_manager.h"
 #include "profiles/sql_quote.h"
 #include "profiles/sqlite_db.h"
+#include "profiles/sqlite_error.h"
 #include "profiles/sqlite_result.h"
+
+#include <functional>
 
 namespace {
 
-qint32 findProfile(TSQLiteDB &db, const QString &nameOrId)
+// Runs `body`, giving an SQLite failure the name of the database file.
+template <typename Result>
+Result namingTheFile(TSQLiteDB &db, const std::function<Result()> &body)
 {
-    bool isNumber = false;
-    const qint32 id = nameOrId.trimmed().toInt(&isNumber);
-    if (isNumber && id > 0 && TProfilesManager(db).GetProfile(id).id > 0)
-        return id;
-    const QString quoted = QuoteSQLText(nameOrId);
-    for (const QString &condition : {QStringLiteral("name=") + quoted,
-                                     QStringLiteral("name=") + quoted + QStringLiteral(" COLLATE ANSICmp")}) {
-        const auto r = db.Query(QStringLiteral("SELECT id FROM qm_profiles WHERE ") + condition
-                                + QStringLiteral(" ORDER BY id LIMIT 1;"));
-        if (r->RowCount() > 0)
-            return r->GetAsInt(0, 0);
+    try {
+        return body();
+    } catch (const ESQLiteError &e) {
+        throw ESQLiteError(QStringLiteral("The profile database \"%1\" cannot be read: %2")
+                               .arg(db.FileName(), e.message()));
     }
-    return 0;
+}
+
+qint32 firstProfileWhere(TSQLiteDB &db, const QString &condition)
+{
+    const auto r = db.Query(QStringLiteral("SELECT id FROM qm_profiles WHERE ") + condition
+                            + QStringLiteral(" ORDER BY id LIMIT 1;"));
+    return r->RowCount() > 0 ? r->GetAsInt(0, 0) : 0;
 }
 
 } // namespace
 
-QList<QPair<QString, QString>> profileTagValues(const QString &dbPath, const QString &profileNameOrId)
+qint32 findProfile(TSQLiteDB &db, const QString &nameOrId)
 {
-    const std::unique_ptr<TSQLiteDB> db = openProfileDatabase(dbPath);
-    const qint32 id = findProfile(*db, profileNameOrId);
-    if (id <= 0)
-        throw TPMException(QStringLiteral("No profile \"%1\" in the profile database \"%2\".")
-                               .arg(profileNameOrId, dbPath));
-    QList<QPair<QString, QString>> pairs;
-    for (const TTagData &tag : TProfilesManager(*db).GetAutoFillTags(id))
-        pairs.append({tag.tag_name, tag.tag_value});
-    return pairs;
+    return namingTheFile<qint32>(db, [&]() -> qint32 {
+        const QString quoted = QuoteSQLText(nameOrId);
+        for (const QString &condition : {QStringLiteral("name=") + quoted,
+                                         QStringLiteral("name=") + quoted + QStringLiteral(" COLLATE ANSICmp")}) {
+            if (const qint32 id = firstProfileWhere(db, condition); id > 0)
+                return id;
+        }
+        bool isNumber = false;
+        const qint32 id = nameOrId.trimmed().toInt(&isNumber);
+        if (isNumber && id > 0 && TProfilesManager(db).GetProfile(id).id > 0)
+            return id;
+        return 0;
+    });
+}
+
+TAutoFillTags profileFillValues(TSQLiteDB &db, qint32 profileId)
+{
+    return namingTheFile<TAutoFillTags>(db, [&] {
+        TAutoFillTags pairs = TProfilesManager(db).GetAutoFillTags(profileId);
+        pairs.removeIf([](const TTagData &pair) { return pair.tag_value.isEmpty(); });
+        return pairs;
+    });
 }

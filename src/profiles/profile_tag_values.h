@@ -1,13 +1,21 @@
 #pragma once
-// A profile's tag/value pairs for filling a template from the command line.
+// Filling tags from a profile: finding the profile a user named, and the
+// pairs that filling from it applies. The command line and Auto Fill both
+// fill through profileFillValues, so they skip the same pairs.
 
-#include <QList>
-#include <QPair>
+#include "profiles/profile_data.h"
+
 #include <QString>
 
-// The pairs GetAutoFillTags gives for the profile named `profileNameOrId`
-// (a profile id, else a name: exact, then ignoring letter case) in the
-// database at `dbPath`, which is made with the sample profile when missing.
-// Throws TPMException naming the profile when there is none such, and
-// ESQLiteError when the database cannot be read.
-QList<QPair<QString, QString>> profileTagValues(const QString &dbPath, const QString &profileNameOrId);
+class TSQLiteDB;
+
+// The id of the profile `nameOrId` names: a profile of exactly that name,
+// else one whose name differs only in letter case, else the profile with
+// that id. 0 when there is none. SQLite failures are raised as ESQLiteError
+// naming the database file.
+qint32 findProfile(TSQLiteDB &db, const QString &nameOrId);
+
+// The profile's pairs in GetAutoFillTags's order, without those whose value
+// is empty: a field never filled in the profile must not wipe a value given
+// before it. SQLite failures are raised as ESQLiteError naming the database file.
+TAutoFillTags profileFillValues(TSQLiteDB &db, qint32 profileId);

@@ -1,7 +1,11 @@
-// Making the profile database when its file is missing, and the one the build
-// places beside the programs.
+// Opening the profile database, making it only where the program keeps its
+// own, and the one the build places among the program's defaults.
 
 #include "profile_test_support.h"
+#include "support/temp_settings.h"
+
+#include "common/program_folder.h"
+#include "settings/registry.h"
 #include "profiles/profile_database.h"
 #include "profiles/profiles_manager.h"
 #include "profiles/sqlite_db.h"
@@ -9,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,30 +37,65 @@ QStringList contentOf(TSQLiteDB &db)
     return lines;
 }
 
-TEST(ProfileDatabase, MissingOrEmptyFileIsMadeWithTheSampleProfile)
+TEST(ProfileDatabase, AMissingFileIsAnErrorNamingItAndIsNotMade)
 {
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("new/folder/qmere_db.db"));
-    const QString empty = dir.filePath(QStringLiteral("empty.db"));
-    QFile(empty).open(QIODevice::WriteOnly); // as SQLite leaves a path it was pointed at
+    for (const QString &path : {dir.filePath(QStringLiteral("typo.db")),
+                                dir.filePath(QStringLiteral("no/such/folder/qmere_db.db"))}) {
+        EXPECT_EQ(sqliteErrorOf([&] { openProfileDatabase(path); }),
+                  QStringLiteral("The profile database \"%1\" does not exist.").arg(path));
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
 
-    for (const QString &path : {missing, empty}) {
-        auto db = openProfileDatabase(path);
+// Only the program's own default database is made when a start finds none
+// (or finds the empty file SQLite leaves behind).
+TEST(ProfileDatabase, OnlyTheDefaultDatabaseIsMadeWhenMissing)
+{
+    TempSettings settings;
+    const QString defaultPath = programFolder() + QStringLiteral("qmere_db.db");
+    ASSERT_EQ(settings.options().DBPath(), defaultPath);
+    for (const bool empty : {false, true}) {
+        QFile::remove(defaultPath);
+        if (empty)
+            QFile(defaultPath).open(QIODevice::WriteOnly);
+        auto db = openConfiguredProfileDatabase(settings.options());
         TProfilesManager profiles(*db);
         ASSERT_EQ(profiles.Count(), 1);
         EXPECT_EQ(profiles.GetProfileItem(0).name, QStringLiteral("Sample"));
-        EXPECT_EQ(profiles.GetAutoFillTags(1).size(), 16);
         EXPECT_EQ(db->Query(QStringLiteral("SELECT StrLen('abc');"))->GetAsInt(0, 0), 3); // extensions on
     }
-    // Nothing but the database is left in the folder.
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("new/folder"))).entryList(QDir::Files),
-              QStringList({"qmere_db.db"}));
+    EXPECT_EQ(QDir(programFolder()).entryList(QDir::Files), QStringList({"qmere_db.db"}));
+
+    // A path the user chose that no longer exists is not made again.
+    const QString chosen = settings.root() + QStringLiteral("/moved/profiles.db");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE\\qmere"), false));
+    reg.WriteString(QStringLiteral("DBPath"), chosen);
+    EXPECT_EQ(sqliteErrorOf([&] { openConfiguredProfileDatabase(settings.options()); }),
+              QStringLiteral("The profile database \"%1\" does not exist.").arg(chosen));
+    EXPECT_FALSE(QFileInfo::exists(settings.root() + QStringLiteral("/moved")));
+}
+
+TEST(ProfileDatabase, IsMadeReadableByItsOwnerOnly)
+{
+    QTemporaryDir dir;
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+        const QString path = dir.filePath(QStringLiteral("db%1").arg(mask));
+        const mode_t old = ::umask(mask);
+        createProfileDatabase(path);
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "umask " << mask;
+    }
 }
 
 TEST(ProfileDatabase, ExistingDatabaseIsOpenedAsItIs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("qmere_db.db"));
+    createProfileDatabase(path);
     {
         auto db = openProfileDatabase(path);
         TProfilesManager profiles(*db);
@@ -76,7 +117,7 @@ TEST(ProfileDatabase, FolderWithoutWriteRightsGivesAnErrorAndNoFile)
     const QString path = folder + QStringLiteral("/qmere_db.db");
     runUnprivileged([&]() -> QString {
         try {
-            openProfileDatabase(path);
+            createProfileDatabase(path);
             return QStringLiteral("no error");
         } catch (const QmError &e) {
             if (e.message() != QStringLiteral("Cannot create the profile database \"%1\".").arg(path))
@@ -93,6 +134,7 @@ TEST(ProfileDatabase, BuildPlacesTheSameDatabaseInTheDefaultsFolder)
         GTEST_SKIP() << "the database target was not built";
     QTemporaryDir dir;
     TSQLiteDB shipped(built, true);
+    createProfileDatabase(dir.filePath(QStringLiteral("fresh.db")));
     auto fresh = openProfileDatabase(dir.filePath(QStringLiteral("fresh.db")));
     EXPECT_EQ(contentOf(shipped), contentOf(*fresh));
     EXPECT_EQ(contentOf(shipped).size(), 1 + 14 + 14 + 2);

@@ -1,46 +1,67 @@
-// A profile's pairs for the command line, from a database that may not exist yet.
+// Finding the profile a user named, and the pairs that filling from it applies.
 
-#include "profiles/profile_data.h"
+#include "profile_test_support.h"
+#include "profiles/profile_database.h"
 #include "profiles/profile_tag_values.h"
+#include "profiles/sqlite_db.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-using Pairs = QList<QPair<QString, QString>>;
+class ProfileFill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createProfileDatabase(path);
+        db = openProfileDatabase(path);
+    }
 
-TEST(ProfileTagValues, MissingDatabaseIsMadeWithTheSampleProfile)
-{
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fresh/qmere_db.db"));
-    ASSERT_FALSE(QFile::exists(path));
+    QString path = dir.filePath(QStringLiteral("qmere_db.db"));
+    std::unique_ptr<TSQLiteDB> db;
+};
 
-    const Pairs pairs = profileTagValues(path, QStringLiteral("Sample"));
-    EXPECT_TRUE(QFile::exists(path));
-    ASSERT_EQ(pairs.size(), 16); // fourteen auto-fill fields and two custom ones
-    // Ordered by tag name.
-    EXPECT_EQ(pairs.first(), qMakePair(QStringLiteral("Address"), QStringLiteral("12 Example Street")));
-    EXPECT_TRUE(pairs.contains(qMakePair(QStringLiteral("FirstName"), QStringLiteral("Alex"))));
-    EXPECT_TRUE(pairs.contains(qMakePair(QStringLiteral("Department"), QStringLiteral("Purchasing"))));
-
-    // The same profile by id, and by name in other letter case.
-    EXPECT_EQ(profileTagValues(path, QStringLiteral("1")), pairs);
-    EXPECT_EQ(profileTagValues(path, QStringLiteral("sAMPLE")), pairs);
+TEST_F(ProfileFill, ANameComesBeforeItsLetterCaseAndBothBeforeAnId)
+{
+    // Sample is id 1.
+    db->Execute(QStringLiteral("INSERT INTO qm_profiles (id, name, description) VALUES"
+                               " (2, 'sample', ''), (3, '1', ''), (4, 'Ärger', '');"));
+    const QList<std::pair<QString, qint32>> cases = {
+        {"Sample", 1}, {"sample", 2}, {"SAMPLE", 1}, {"1", 3}, {"2", 2}, {"ärger", 4},
+        {"42", 0}, {"Nobody", 0}, {"x' OR '1'='1", 0},
+    };
+    for (const auto &[name, id] : cases)
+        EXPECT_EQ(findProfile(*db, name), id) << name.toStdString();
 }
 
-TEST(ProfileTagValues, UnknownProfileIsNamedInTheError)
+TEST_F(ProfileFill, PairsWithoutAValueAreLeftOut)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("qmere_db.db"));
-    for (const QString &name : {QStringLiteral("Nobody"), QStringLiteral("42"), QStringLiteral("x' OR '1'='1")}) {
-        try {
-            profileTagValues(path, name);
-            ADD_FAILURE() << "no error for " << name.toStdString();
-        } catch (const TPMException &e) {
-            EXPECT_TRUE(e.message().contains(QLatin1Char('"') + name + QLatin1Char('"'))) << e.what();
-        }
+    db->Execute(QStringLiteral(
+        "UPDATE qm_profile_autofill SET tag_value=NULL WHERE control_name='edFax';"
+        "UPDATE qm_profile_autofill SET tag_value='' WHERE control_name='edPhoneExt';"
+        "INSERT INTO qm_profile_custom (id_profile, tag_name, tag_value) VALUES (1, 'FirstName', '');"));
+    const TAutoFillTags pairs = profileFillValues(*db, 1);
+    QStringList names;
+    for (const TTagData &pair : pairs) {
+        EXPECT_FALSE(pair.tag_value.isEmpty()) << pair.tag_name.toStdString();
+        names << pair.tag_name;
+    }
+    EXPECT_EQ(pairs.size(), 14);
+    EXPECT_EQ(names.count(QStringLiteral("FirstName")), 1);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_TRUE(profileFillValues(*db, 99).isEmpty());
+}
+
+TEST_F(ProfileFill, DatabaseErrorsNameTheFile)
+{
+    db->Execute(QStringLiteral("DROP TABLE qm_profiles; DROP TABLE qm_profile_custom;"));
+    for (const auto &call : std::initializer_list<std::function<void()>>{
+             [&] { findProfile(*db, QStringLiteral("Sample")); },
+             [&] { profileFillValues(*db, 1); }}) {
+        const QString message = sqliteErrorOf(call);
+        EXPECT_TRUE(message.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("no such table"))) << message.toStdString();
     }
 }
 

@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         path = dir.filePath(QStringLiteral("qmere_db.db"));
+        createProfileDatabase(path);
         db = openProfileDatabase(path);
     }
     int rows(const QString &table, qint32 profile)

@@ -7,7 +7,9 @@
 #include "app/cli/json_values.h"
 #include "app/fill/fill_job.h"
 #include "engine/word_report.h"
+#include "profiles/profile_database.h"
 #include "profiles/profile_tag_values.h"
+#include "profiles/sqlite_db.h"
 #include "settings/qm_options.h"
 
 #include <QDir>
@@ -39,6 +41,20 @@ QByteArray readWholeFile(const QString &path)
     return file.readAll();
 }
 
+NameValueList profileValues(const BuildArguments &a)
+{
+    const std::unique_ptr<TSQLiteDB> db = a.db.isEmpty() ? openConfiguredProfileDatabase(QMOptions())
+                                                         : openProfileDatabase(a.db);
+    const qint32 id = findProfile(*db, a.profile);
+    if (id <= 0)
+        throw QmError(QStringLiteral("No profile \"%1\" in the profile database \"%2\".")
+                          .arg(a.profile, db->FileName()));
+    NameValueList values;
+    for (const TTagData &pair : profileFillValues(*db, id))
+        values.append({pair.tag_name, pair.tag_value});
+    return values;
+}
+
 BuildArguments parse(const QStringList &args)
 {
     BuildArguments a;
@@ -61,9 +77,11 @@ BuildArguments parse(const QStringList &args)
             const QString file = reader.valueOf(arg);
             a.values.append(readJsonValues(readWholeFile(file), file));
         } else if (arg == QLatin1String("--profile")) {
-            if (!a.profile.isEmpty())
+            if (a.profileAt >= 0)
                 throw UsageError(QStringLiteral("--profile may be given once"));
             a.profile = reader.valueOf(arg);
+            if (a.profile.trimmed().isEmpty())
+                throw UsageError(QStringLiteral("--profile needs a profile name or id"));
             a.profileAt = a.values.size();
         } else if (arg == QLatin1String("--db")) {
             a.db = reader.valueOf(arg);
@@ -88,17 +106,12 @@ BuildArguments parse(const QStringList &args)
         throw UsageError(QStringLiteral("build needs -o OUT or --csv DATA.csv --out-dir DIR"));
     if (!batch && !a.nameColumn.isEmpty())
         throw UsageError(QStringLiteral("--name-column needs --csv"));
-    if (!a.db.isEmpty() && a.profile.isEmpty())
+    if (!a.db.isEmpty() && a.profileAt < 0)
         throw UsageError(QStringLiteral("--db needs --profile"));
     if (!batch)
         requireSuffix(a.output, {QStringLiteral("docx"), QStringLiteral("rtf"), QStringLiteral("pdf")});
-    if (!a.profile.isEmpty()) {
-        const QString db = a.db.isEmpty() ? QMOptions().DBPath() : a.db;
-        NameValueList profileValues;
-        for (const auto &[name, value] : profileTagValues(db, a.profile))
-            profileValues.append({name, value});
-        a.values = a.values.mid(0, a.profileAt) + profileValues + a.values.mid(a.profileAt);
-    }
+    if (a.profileAt >= 0)
+        a.values = a.values.mid(0, a.profileAt) + profileValues(a) + a.values.mid(a.profileAt);
     return a;
 }
 

@@ -6,6 +6,9 @@
 
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
+#include "profiles/profile_database.h"
+#include "profiles/sqlite_db.h"
+#include "settings/registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,24 +123,84 @@ TEST_F(QuillmereFill, BuildAppliesValuesInArgumentOrderLaterOnesWinning)
     EXPECT_EQ(rtf.err.trimmed(), "quillmere-fill: warning: no value for Name");
 }
 
-TEST_F(QuillmereFill, BuildTakesAProfilesValues)
+TEST_F(QuillmereFill, BuildTakesAProfilesValuesButNotItsEmptyOnes)
 {
-    const QString db = path(QStringLiteral("profiles.db"));   // made with the sample profile
+    const QString db = path(QStringLiteral("profiles.db"));
+    createProfileDatabase(db);
+    TSQLiteDB(db, false).Execute(QStringLiteral(
+        "INSERT INTO qm_profile_custom (id_profile, tag_name, tag_value) VALUES (1, 'Name', '');"
+        "INSERT INTO qm_profiles (id, name, description) VALUES (2, '1', '');"));
     const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
                            path(QStringLiteral("out.docx")), QStringLiteral("--set"),
-                           QStringLiteral("Company=Early"), QStringLiteral("--profile"),
-                           QStringLiteral("sample"), QStringLiteral("--db"), db,
-                           QStringLiteral("--set"), QStringLiteral("Name=Late")});
+                           QStringLiteral("Company=Early"), QStringLiteral("--set"),
+                           QStringLiteral("Name=Kept"), QStringLiteral("--profile"),
+                           QStringLiteral("sample"), QStringLiteral("--db"), db});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))),
-              "Northwind Supplies Ltd and Late at Northwind Supplies Ltd.\r");
+              "Northwind Supplies Ltd and Kept at Northwind Supplies Ltd.\r");
 
-    const Outcome missing = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
-                                 path(QStringLiteral("out2.docx")), QStringLiteral("--profile"),
-                                 QStringLiteral("Nobody"), QStringLiteral("--db"), db});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("Nobody")));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out2.docx"))));
+    // The profile named "1" is not the profile with id 1; its tags stay unfilled and are named.
+    const Outcome named = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                               path(QStringLiteral("out2.docx")), QStringLiteral("--profile"),
+                               QStringLiteral("1"), QStringLiteral("--db"), db});
+    ASSERT_EQ(named.status, 0) << named.err.toStdString();
+    EXPECT_EQ(named.err.trimmed(), "quillmere-fill: warning: no value for Company, Name");
+
+    // Without --db the program's own database is used, copied from the defaults.
+    const Outcome own = run({QStringLiteral("build"), m_template, QStringLiteral("-o"),
+                             path(QStringLiteral("out3.docx")), QStringLiteral("--profile"),
+                             QStringLiteral("Sample")});
+    ASSERT_EQ(own.status, 0) << own.err.toStdString();
+    EXPECT_EQ(own.err.trimmed(), "quillmere-fill: warning: no value for Name");
+}
+
+TEST_F(QuillmereFill, ProfileErrorsNameWhatIsWrong)
+{
+    const QString db = path(QStringLiteral("profiles.db"));
+    createProfileDatabase(db);
+    const QString broken = path(QStringLiteral("broken.db"));
+    createProfileDatabase(broken);
+    TSQLiteDB(broken, false).Execute(QStringLiteral("DROP TABLE qm_profiles;"));
+    const QString typo = path(QStringLiteral("profles.db"));
+    const QString out = path(QStringLiteral("out.docx"));
+    const QStringList build = {QStringLiteral("build"), m_template, QStringLiteral("-o"), out};
+    struct Case {
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--profile"), QString()}, 1, QStringLiteral("--profile needs a profile name or id")},
+        {{QStringLiteral("--profile"), QStringLiteral(" "), QStringLiteral("--db"), db}, 1,
+         QStringLiteral("--profile needs a profile name or id")},
+        {{QStringLiteral("--db"), db}, 1, QStringLiteral("--db needs --profile")},
+        {{QStringLiteral("--profile"), QStringLiteral("Sample"), QStringLiteral("--db"), typo}, 2,
+         QStringLiteral("The profile database \"%1\" does not exist.").arg(typo)},
+        {{QStringLiteral("--profile"), QStringLiteral("Nobody"), QStringLiteral("--db"), db}, 2,
+         QStringLiteral("No profile \"Nobody\" in the profile database \"%1\".").arg(db)},
+        {{QStringLiteral("--profile"), QStringLiteral("Sample"), QStringLiteral("--db"), broken}, 2,
+         QStringLiteral("The profile database \"%1\" cannot be read: no such table: qm_profiles").arg(broken)},
+    };
+    for (const Case &c : cases) {
+        const Outcome r = run(build + c.args);
+        const std::string args = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << args << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.err.section(u'\n', 0, 0), QStringLiteral("quillmere-fill: ") + c.message) << args;
+        EXPECT_FALSE(QFile::exists(out)) << args;
+    }
+    EXPECT_FALSE(QFile::exists(typo));
+
+    // A database path in the options that no longer exists is not made again.
+    const QString moved = path(QStringLiteral("moved/profiles.db"));
+    m_settings.options().DBPath();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE\\qmere"), false));
+    reg.WriteString(QStringLiteral("DBPath"), moved);
+    const Outcome r = run(build + QStringList{QStringLiteral("--profile"), QStringLiteral("Sample")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.trimmed(),
+              QStringLiteral("quillmere-fill: The profile database \"%1\" does not exist.").arg(moved));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("moved"))));
 }
 
 TEST_F(QuillmereFill, SettingsThatCannotBeWrittenStopNeitherTagsNorBuild)

@@ -2,7 +2,7 @@
 
 #include "engine/labels/label_font.h"
 #include "engine/labels/word_label.h"
-#include "profiles/profiles_manager.h"
+#include "profiles/profile_tag_values.h"
 #include "workpage/ui/color_chosen_event.h"
 #include "workpage/ui/label_grid.h"
 #include "workpage/ui/work_area.h"
@@ -187,12 +187,9 @@ void TWorkPage::actionAutoFill(int ProfileID)
 {
     if (ProfileID <= 0 || !FDB || isBusy())
         return;
-    const TAutoFillTags pairs = TProfilesManager(*FDB).GetAutoFillTags(ProfileID);
-    for (const TTagData &pair : pairs) {
-        // A field never filled in the profile keeps what the user typed.
-        if (!pair.tag_value.isEmpty())
-            FWorkArea->FillTag(pair.tag_name, pair.tag_value);
-    }
+    // A field never filled in the profile keeps what the user typed.
+    for (const TTagData &pair : profileFillValues(*FDB, ProfileID))
+        FWorkArea->FillTag(pair.tag_name, pair.tag_value);
 }
 
 void TWorkPage::actionGenerate()

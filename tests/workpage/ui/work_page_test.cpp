@@ -216,6 +216,7 @@ TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)
 
 TEST_F(WorkPageTest, AutoFillTakesTheLaterPairAndKeepsTypedValuesOverEmptyOnes)
 {
+    createProfileDatabase(m_dir.filePath(QStringLiteral("p.db")));
     const std::unique_ptr<TSQLiteDB> db = openProfileDatabase(m_dir.filePath(QStringLiteral("p.db")));
     TCustomFieldsManager custom(*db, 1);
     custom.Add({0, 0, QStringLiteral("City"), QStringLiteral("Zurich")});

@@ -1,10 +1,9 @@
 #include "profiles/wild_match.h"
 
-#include "profiles/locale_text.h"
-
 #include <QList>
 #include <algorithm>
 #include <string>
+#include <unicode/uchar.h>
 #include <vector>
 
 namespace {
@@ -188,9 +187,23 @@ bool WildMatchAt(const QString &mask, int maskStart, int maskEnd,
                        toCodePoints(text), textStart, textEnd);
 }
 
+namespace {
+
+// Simple case folding: every code point maps to exactly one, so the mask's
+// characters and the text's keep their count ("?" still meets one "İ").
+std::u32string caseFolded(const QString &text)
+{
+    std::u32string codePoints = toCodePoints(text);
+    for (char32_t &c : codePoints)
+        c = char32_t(u_foldCase(UChar32(c), U_FOLD_CASE_DEFAULT));
+    return codePoints;
+}
+
+} // namespace
+
 bool WildMatch(const QString &mask, const QString &text, bool caseSensitive)
 {
     if (caseSensitive)
         return WildMatchAt(mask, 1, -1, text, 1, -1);
-    return WildMatchAt(localeLower(mask), 1, -1, localeLower(text), 1, -1);
+    return WildMatchAt(caseFolded(mask), 1, -1, caseFolded(text), 1, -1);
 }

@@ -10,8 +10,8 @@
 #include <QString>
 #include <string_view>
 
-// Without `caseSensitive`, mask and text are both lower-cased in the user's
-// locale first.
+// Without `caseSensitive`, mask and text are both case-folded first, each
+// character to exactly one (simple case folding).
 bool WildMatch(const QString &mask, const QString &text, bool caseSensitive);
 
 // Matches mask characters maskStart..maskEnd against text characters

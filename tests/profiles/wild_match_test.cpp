@@ -56,6 +56,13 @@ TEST(WildMatch, CasesThroughSQL)
         {"MatchMask", "*.docx", "letter.doc", 0},
         {"MatchMaskText", "[A-C]*", "banana", 1},
         {"MatchMaskText", "É*", "école", 1},
+        // Each character folds to one: İ stays one character, final ς is σ.
+        {"MatchMaskText", "?", "İ", 1},
+        {"MatchMaskText", "a?c", "AİC", 1},
+        {"MatchMaskText", "İ?", "İx", 1},
+        {"MatchMaskText", "*σ", "ΟΔΟΣ", 1},
+        {"MatchMaskText", "[α-ω][α-ω]", "ΣΣ", 1},
+        {"MatchMaskEx", "!?ſ", "xS", 1},
         {"glob", "!A?C", "abc", 1},
         {"glob", "a?c", "abbc", 0},
     };

@@ -107,6 +107,12 @@ QString TQMOptions::DBPath()
     return path;
 }
 
+void TQMOptions::SetDBPath(const QString &path)
+{
+    openKey(kMainKey);
+    FReg->WriteString(QStringLiteral("DBPath"), path);
+}
+
 void TQMOptions::GetTemplateCatalogs(TCatalogs &catalogs)
 {
     openKey(kCatalogsKey);

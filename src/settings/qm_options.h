@@ -36,6 +36,7 @@ public:
     // The profile database; the default beside the program is stored at the
     // first read that finds none.
     QString DBPath();
+    void SetDBPath(const QString &path);
 
     // Every catalog, in the registry's order; an empty list is first given
     // the default catalog "templates".

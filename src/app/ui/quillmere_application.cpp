@@ -6,7 +6,8 @@ QuillmereApplication::QuillmereApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quillmere"));
-    setApplicationDisplayName(QStringLiteral("Quillmere"));
+    // No display name: the desktop would append it to every window title,
+    // and the main window's title already names the program.
 }
 
 bool QuillmereApplication::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,7 @@
 #include "common/ui/message_box_prompt.h"
 
+#include "version/program_identity.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,7 +36,7 @@ QMessageBox::StandardButtons boxButtons(PromptButtons buttons)
 PromptAnswer MessageBoxPrompt::message(const QString &text, PromptIcon icon,
                                        PromptButtons buttons)
 {
-    QMessageBox box(boxIcon(icon), QApplication::applicationDisplayName(), text,
+    QMessageBox box(boxIcon(icon), ProgramName, text,
                     boxButtons(buttons), QApplication::activeWindow());
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;

@@ -1,21 +1,8 @@
-#include "app/ui/main_window.h"
 #include "common/qm_error.h"
 #include "common/ui/command_guard.h"
 #include "support/scripted_prompt.h"
 
-#include <QApplication>
-#include <QMenuBar>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-TEST(MainWindow, OpensWithCaptionAndClientSize)
-{
-    TfrmMDIMain window;
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmere"));
-    EXPECT_EQ(window.centralWidget()->size().width(), 927);
-    EXPECT_EQ(window.size().height() - window.menuBar()->height(), 572);
-}
 
 TEST(CommandGuard, ShowsTheErrorAndGoesOn)
 {

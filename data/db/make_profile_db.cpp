@@ -1,9 +1,11 @@
 // Build step: writes the ready profile database (tables, default auto-fill
-// rows, sample profile) that ships beside the programs.
+// rows, sample profile) among the program's read-only defaults. It holds no
+// one's data, so every user may read it and copy it into their own folder.
 
 #include "common/qm_error.h"
 #include "profiles/profile_database.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdio>
 
@@ -14,7 +16,10 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        createProfileDatabase(QString::fromLocal8Bit(argv[1]));
+        const QString path = QString::fromLocal8Bit(argv[1]);
+        createProfileDatabase(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                        | QFile::ReadOther);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qm_make_profile_db: %s\n", e.what());
         return 1;

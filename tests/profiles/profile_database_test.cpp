@@ -138,6 +138,8 @@ TEST(ProfileDatabase, BuildPlacesTheSameDatabaseInTheDefaultsFolder)
     auto fresh = openProfileDatabase(dir.filePath(QStringLiteral("fresh.db")));
     EXPECT_EQ(contentOf(shipped), contentOf(*fresh));
     EXPECT_EQ(contentOf(shipped).size(), 1 + 14 + 14 + 2);
+    // Every user copies it into their own folder.
+    EXPECT_TRUE(QFile::permissions(built).testFlag(QFile::ReadOther));
 }
 
 } // namespace

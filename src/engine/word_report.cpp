@@ -67,39 +67,58 @@ QStringList TWordReport::ShownFiles() const
 
 bool TWordReport::FindLabels(TLabelsList &Labels)
 {
+    FScanRemarks.clear();
+    WordDocument &document = Document();
+    const int stories = document.StoryCount();
+    for (int story = 0; story < stories; ++story)
+        FindStoryLabels(story, Labels);
+    return Labels.Count() > 0;
+}
+
+void TWordReport::FindStoryLabels(int story, TLabelsList &Labels)
+{
     const TQMOptions &options = QMOptions();
     const QString left = options.LeftBracket();
     const QString right = options.RightBracket();
     WordDocument &document = Document();
-    const QString text = document.Range().Text();
+    const LabelStory kind = document.StoryKind(story);
+    const QString text = document.StoryRange(story).Text();
     QString work = text;
     for (QChar &c : work) {
         if (c.unicode() < 0x20)
             c = u'0';
     }
+    const auto remark = [&](ScanRemark::Kind what, qsizetype at, const QString &found) {
+        FScanRemarks.append({what, kind, int(at), found,
+                             RemarkContext(text, int(at), int(found.size()))});
+    };
 
     // 0-based positions of the current left (s) and right (e) bracket, -1
     // when there is none; an empty bracket is never found.
     const auto next = [&](const QString &bracket, qsizetype from) {
         return bracket.isEmpty() ? qsizetype(-1) : work.indexOf(bracket, from);
     };
-    // FindPosition of the list as it grows, kept as counts so that discovery
-    // stays linear in the number of tags.
+    // FindPosition of the story's tags as the list grows, kept as counts so
+    // that discovery stays linear in the number of tags.
     QHash<QString, int> position;
-    for (const TWordLabel *tag : Labels)
-        ++position[tag->LabelName()];
+    for (const TWordLabel *tag : Labels) {
+        if (tag->Story() == kind)
+            ++position[tag->LabelName()];
+    }
 
     qsizetype s = next(left, 0);
     qsizetype e = next(right, 0);
     while (s >= 0 && e >= 0 && s < e) {
         const QString label = text.mid(s, e + right.size() - s);
-        WordRange found = document.Range(int(s)).Duplicate();
+        WordRange found = document.StoryRange(story);
+        found.SetRange(int(s), found.End());
         found.Find().ClearFormatting();
         found.Find().SetWrap(wdFindStop);
         found.Find().SetForward(true);
         if (found.Find().Execute(label, true, wdFindStop)) {
             auto tag = std::make_unique<TWordLabel>();
             tag->SetLabelName(label);
+            tag->SetStory(kind);
             WordFont font = found.Font();
             TLabelFont &f = tag->Font();
             f.SetName(font.Name());
@@ -115,18 +134,41 @@ bool TWordReport::FindLabels(TLabelsList &Labels)
             tag->SetBackgroundColor(ColorIndexToColor(found.HighlightColorIndex()));
             tag->SetInTextPosition(++position[label]);
             Labels.Add(tag.release());
+            if (label.contains(u'\r'))
+                remark(ScanRemark::Kind::SpansParagraphs, s, label);
+            if (label.indexOf(left, left.size()) >= 0)
+                remark(ScanRemark::Kind::HoldsLeftBracket, s, label);
+        } else if (label.contains(u'\r') || label.contains(QChar(0x07))
+                   || label.contains(QChar(0x0C)) || label.contains(QChar(0x01))) {
+            remark(ScanRemark::Kind::CannotBeFilled, s, label);
         }
         s = next(left, s + 1);
         e = next(right, e + 1);
     }
-    return Labels.Count() > 0;
+    if (s >= 0 && e >= 0)
+        remark(ScanRemark::Kind::StoppedEarly, e, right);
 }
 
 void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replace, bool isMerged)
 {
     WordDocument &document = Document();
+    const int stories = document.StoryCount();
+    for (int story = 0; story < stories; ++story) {
+        if (isMerged) {
+            ReplaceInStory(story, _label, replace, true);
+        } else if (document.StoryKind(story) == _label.Story()) {
+            ReplaceInStory(story, _label, replace, false);
+            return;
+        }
+    }
+}
+
+void TWordReport::ReplaceInStory(int story, const TWordLabel &_label, const QString &replace,
+                                 bool isMerged)
+{
+    WordDocument &document = Document();
     const TLabelFont &f = _label.Font();
-    WordRange r = document.Range().Duplicate();
+    WordRange r = document.StoryRange(story).Duplicate();
     r.Find().ClearFormatting();
     // Text put in by a replacement is never found again, so a merged tag
     // whose value holds its own text still comes to an end.
@@ -146,7 +188,7 @@ void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replac
         r.SetText(replace);
         if (!isMerged)
             return;
-        r = document.Range().Duplicate();
+        r = document.StoryRange(story).Duplicate();
     }
 }
 

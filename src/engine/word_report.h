@@ -4,6 +4,7 @@
 // a result document, or handing a template to the user for editing.
 
 #include "engine/labels/label_font.h"
+#include "engine/scan_remark.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,11 +39,18 @@ public:
     // The files handed to the desktop by Visible, for the caller to show.
     QStringList ShownFiles() const;
 
-    // Appends one tag per occurrence, in document order; true when `Labels`
-    // then holds any.
+    // Appends one tag per occurrence: the main story's in document order,
+    // then those of the other stories (headers and footers, footnotes,
+    // endnotes, text boxes), each numbered within its story. True when
+    // `Labels` then holds any. What the scan met besides the tags is kept
+    // in ScanRemarks.
     bool FindLabels(TLabelsList &Labels);
-    // Replaces the first occurrence of the tag's text (every one when
-    // `isMerged`) by `replace` in the tag's format.
+    // Where the last FindLabels stopped pairing brackets early and which
+    // pairs it doubted, story by story.
+    const ScanRemarks &ScanRemarksFound() const { return FScanRemarks; }
+    // Replaces the first occurrence of the tag's text in the tag's story
+    // (every occurrence in every story when `isMerged`) by `replace` in the
+    // tag's format.
     void FindAndReplace(const TWordLabel &_label, const QString &replace, bool isMerged);
     // Appends `str` at the end of the document in the given style (bold,
     // italic, underline) and size in points.
@@ -56,8 +64,12 @@ public:
 
 private:
     WordDocument &Document();
+    void FindStoryLabels(int story, TLabelsList &Labels);
+    void ReplaceInStory(int story, const TWordLabel &_label, const QString &replace,
+                        bool isMerged);
 
     std::unique_ptr<WordApplication> FWordApplication;
     WordDocument *FWordDocument = nullptr;
     bool FVisible = false;
+    ScanRemarks FScanRemarks;
 };

@@ -52,13 +52,13 @@ QString jsonObject(const TWordLabel &tag)
     const TLabelFont &f = tag.Font();
     return QStringLiteral("{\"label\": %1, \"name\": %2, \"occurrence\": %3, \"font\": %4, "
                           "\"size\": %5, \"bold\": %6, \"italic\": %7, \"underline\": %8, "
-                          "\"strike\": %9, \"color\": \"%10\", \"highlight\": \"%11\"}")
+                          "\"strike\": %9, \"color\": \"%10\", \"highlight\": \"%11\", \"story\": %12}")
         .arg(jsonString(tag.LabelName()), jsonString(tag.DisplayLabelName()),
              QString::number(tag.InTextPosition()), jsonString(f.Name()),
              QString::number(f.Size()), jsonBool(f.HasStyle(TFontStyle::Bold)),
              jsonBool(f.HasStyle(TFontStyle::Italic)), jsonBool(f.HasStyle(TFontStyle::Underline)),
              jsonBool(f.HasStyle(TFontStyle::StrikeOut)), hexColor(f.Color()),
-             hexColor(tag.BackgroundColor()));
+             hexColor(tag.BackgroundColor()), jsonString(tag.Story().DisplayText()));
 }
 
 QString textLine(const TWordLabel &tag)
@@ -77,7 +77,8 @@ QString textLine(const TWordLabel &tag)
                        QString::number(tag.InTextPosition()), f.Name(),
                        QString::number(f.Size()) + QStringLiteral(" pt"),
                        styles.isEmpty() ? QStringLiteral("regular") : styles.join(u','),
-                       hexColor(f.Color()), hexColor(tag.BackgroundColor())}
+                       hexColor(f.Color()), hexColor(tag.BackgroundColor()),
+                       tag.Story().DisplayText()}
                .join(u'\t')
         + u'\n';
 }
@@ -105,6 +106,8 @@ int runTags(const QStringList &args)
     job.LoadTemplate(templateFile, false);
     if (job.Labels().Count() == 0)
         warn(QStringLiteral("In this document are not found labels."));
+    for (const ScanRemark &remark : job.ScanRemarksFound())
+        warn(remark.Message());
     QStringList lines;
     for (const TWordLabel *tag : job.Labels())
         lines << (json ? jsonObject(*tag) : textLine(*tag));

@@ -50,6 +50,7 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
 {
     FTemplateName = fileName;
     FRows.clear();
+    FScanRemarks.clear();
     FMergeLabels = merged;
     FUniqeLabelsList = std::make_unique<TLabelsList>(false);
     FLabelsList = std::make_unique<TLabelsList>(true);
@@ -62,6 +63,7 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
         wordReport.Open(fileName, false);
         report(progress, 15);
         found = wordReport.FindLabels(*FLabelsList);
+        FScanRemarks = wordReport.ScanRemarksFound();
         if (found) {
             BuildUniqueLabels();
             FillGrid(merged);

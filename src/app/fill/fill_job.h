@@ -4,6 +4,8 @@
 // filled document. The work area shows and edits these rows; quillmere-fill
 // drives them without a window.
 
+#include "engine/scan_remark.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,9 @@ public:
     // occurrence of each distinct tag text (referring).
     const TLabelsList &Labels() const { return *FLabelsList; }
     const TLabelsList &UniqueLabels() const { return *FUniqeLabelsList; }
+    // What discovery met besides the tags: where it stopped pairing brackets
+    // early and which pairs it doubted (see ScanRemark::Message).
+    const ScanRemarks &ScanRemarksFound() const { return FScanRemarks; }
 
     // One row per distinct tag when true, one per occurrence when false.
     // Changing it rebuilds the rows and blanks every value.
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<TLabelsList> FUniqeLabelsList;
     bool FMergeLabels = false;
     QList<Row> FRows;
+    ScanRemarks FScanRemarks;
 };
 
 // Whether two tag names are equal when only the letters A to Z are compared

@@ -44,6 +44,7 @@ void TWordLabel::Assign(const TWordLabel &value)
     FLabelName = value.FLabelName;
     FDisplayLabelName = value.FDisplayLabelName;
     FInTextPosition = value.FInTextPosition;
+    FStory = value.FStory;
 }
 
 void TWordLabel::SetLabelName(const QString &value)

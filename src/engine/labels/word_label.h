@@ -1,9 +1,10 @@
 #pragma once
 // One tag occurrence of a template: the exact text to search for (brackets
-// included), the name shown to the user, its occurrence number and the format
-// its value receives.
+// included), the name shown to the user, the story it stands in, its
+// occurrence number within that story and the format its value receives.
 
 #include "engine/labels/label_font.h"
+#include "engine/labels/label_story.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -20,8 +21,8 @@ public:
     TWordLabel(const TWordLabel &) = delete;
     TWordLabel &operator=(const TWordLabel &) = delete;
 
-    // Copies font, background colour, both names and position; the display
-    // name is taken as it is, not derived again.
+    // Copies font, background colour, both names, position and story; the
+    // display name is taken as it is, not derived again.
     void Assign(const TWordLabel &value);
 
     QString LabelName() const { return FLabelName; }
@@ -40,12 +41,17 @@ public:
     int InTextPosition() const { return FInTextPosition; }
     void SetInTextPosition(int position) { FInTextPosition = position; }
 
+    // The story the tag stands in; the main text unless discovery says else.
+    const LabelStory &Story() const { return FStory; }
+    void SetStory(const LabelStory &story) { FStory = story; }
+
 private:
     std::unique_ptr<TLabelFont> FFont;
     quint32 FBackgroundColor = kNoColor;
     QString FLabelName;
     QString FDisplayLabelName;
     int FInTextPosition = 1;
+    LabelStory FStory;
 };
 
 // The text of `labelName` between `left` and the first "<%" marker or, when

@@ -1,23 +1,23 @@
 #pragma once
-// One open document of a given file format, seen through its main story.
-// The object model (Application, Documents, Document, Range, Find, Font) is
+// One open document of a given file format, seen through its stories. The
+// object model (Application, Documents, Document, Range, Find, Font) is
 // written against this interface; .docx and .rtf implement it.
-//
-// Positions index the main story's text as text() returns it, in UTF-16 code
-// units: paragraph end "\r", tab "\t", line break "\v", page break "\f", end
-// of a table cell or row "\a", an inline object 0x01. The text always ends
-// with the final paragraph mark.
 
+#include "engine/labels/label_story.h"
 #include "engine/word/char_format.h"
 
 #include <QString>
 #include <memory>
 
-class StoryDocument {
+// The text of one story under edit. Positions index the story's text as
+// text() returns it, in UTF-16 code units: paragraph end "\r", tab "\t", line
+// break "\v", page break "\f", end of a table cell or row "\a", an inline
+// object 0x01. The text always ends with a paragraph mark.
+class StoryText {
 public:
-    virtual ~StoryDocument() = default;
+    virtual ~StoryText() = default;
 
-    // The main story's current text.
+    // The story's current text.
     virtual QString text() const = 0;
     virtual int length() const = 0;
 
@@ -37,9 +37,15 @@ public:
 
     // Start of the first exact match of `needle` in [from, to) that lies
     // wholly in text the document had when it was opened, crosses no cell or
-    // row end, and overlaps no text inserted by replace(); -1 when none.
+    // row end, removes no structure a replacement cannot rebuild, and
+    // overlaps no text inserted by replace(); -1 when none.
     virtual int find(const QString &needle, int from, int to) const = 0;
+};
 
+// One open document of a given file format: its main story (the document
+// itself as a StoryText) and the stories after it.
+class StoryDocument : public StoryText {
+public:
     // Writes the document in its own format (.docx package, .rtf file).
     virtual void save(const QString &path) const = 0;
     // Writes an RTF rendering of the main story.
@@ -49,4 +55,13 @@ public:
 
     // A full, independent copy (a whole-document copy and paste).
     virtual std::unique_ptr<StoryDocument> clone() const = 0;
+
+    // The stories of the document in the order they are searched and
+    // filled: 0 is the main story, then headers and footers section by
+    // section, footnotes, endnotes and text boxes. Every story holds text.
+    virtual int storyCount() const { return 1; }
+    virtual LabelStory storyKind(int index) const;
+    // Story 0 is the document itself.
+    virtual StoryText &story(int index);
+    const StoryText &story(int index) const { return const_cast<StoryDocument *>(this)->story(index); }
 };

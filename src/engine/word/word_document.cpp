@@ -68,7 +68,7 @@ StoryDocument &WordDocument::story() const
 
 WordRange WordDocument::Range()
 {
-    return WordRange(this, 0, story().length());
+    return WordRange(this, 0, 0, story().length());
 }
 
 WordRange WordDocument::Range(int start)
@@ -84,18 +84,34 @@ WordRange WordDocument::Range(int start, int end)
         throw QmError(QStringLiteral("The range %1 to %2 starts before the document.").arg(start).arg(end));
     start = qMin(start, length);
     end = qBound(start, end, length);
-    return WordRange(this, start, end);
+    return WordRange(this, 0, start, end);
 }
 
-int WordDocument::replace(int start, int end, const QString &value, const WordRange *editing)
+int WordDocument::StoryCount() const
 {
-    StoryDocument &s = story();
+    return story().storyCount();
+}
+
+LabelStory WordDocument::StoryKind(int index) const
+{
+    return story().storyKind(index);
+}
+
+WordRange WordDocument::StoryRange(int index)
+{
+    return WordRange(this, index, 0, story().story(index).length());
+}
+
+int WordDocument::replace(int storyIndex, int start, int end, const QString &value,
+                          const WordRange *editing)
+{
+    StoryText &s = story().story(storyIndex);
     const int before = s.length();
     s.replace(start, end, value);
     const int delta = s.length() - before;
     const int newEnd = end + delta;
     for (WordRange *r : std::as_const(m_ranges)) {
-        if (r == editing)
+        if (r == editing || r->m_story != storyIndex)
             continue;
         // Text inserted at a range's start goes before it, at its end after it;
         // a bound inside the replaced stretch moves to its edge.
@@ -113,9 +129,9 @@ int WordDocument::replace(int start, int end, const QString &value, const WordRa
     return newEnd;
 }
 
-void WordDocument::setFormat(int start, int end, const FormatChange &change)
+void WordDocument::setFormat(int storyIndex, int start, int end, const FormatChange &change)
 {
-    story().setFormat(start, end, change);
+    story().story(storyIndex).setFormat(start, end, change);
     m_changed = true;
 }
 
@@ -124,8 +140,10 @@ void WordDocument::takeContent(std::unique_ptr<StoryDocument> content, const QSt
     m_story = std::move(content);
     if (m_openedFrom.isEmpty())
         m_openedFrom = openedFrom;
-    const int length = m_story->length();
     for (WordRange *r : std::as_const(m_ranges)) {
+        if (r->m_story >= m_story->storyCount())
+            r->m_story = 0;
+        const int length = m_story->story(r->m_story).length();
         r->m_start = qMin(r->m_start, length);
         r->m_end = qBound(r->m_start, r->m_end, length);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // One open document of the word-processor stand-in, as the Document object:
-// ranges over its main story, character count, SaveAs and Close.
+// ranges over its main story and its other stories, character count, SaveAs
+// and Close.
 
 #include "engine/word/story_document.h"
 #include "engine/word/word_range.h"
@@ -39,6 +40,14 @@ public:
 
     CharacterCollection Characters() const { return CharacterCollection(this); }
 
+    // The stories in the order they are searched and filled: 0 is the main
+    // story, then headers and footers of each section, footnotes, endnotes
+    // and text boxes (as the StoryRanges collection lists them).
+    int StoryCount() const;
+    LabelStory StoryKind(int index) const;
+    // The whole of story `index`.
+    WordRange StoryRange(int index);
+
     // Writes the document to `fileName` (whole or not at all). Without a
     // format it is written in its own format. From then on the document
     // belongs to that file.
@@ -70,8 +79,8 @@ private:
     StoryDocument &story() const;
     // Replaces [start, end) by `value`, moves the live ranges other than
     // `editing` along and returns the end of the new text.
-    int replace(int start, int end, const QString &value, const WordRange *editing);
-    void setFormat(int start, int end, const FormatChange &change);
+    int replace(int story, int start, int end, const QString &value, const WordRange *editing);
+    void setFormat(int story, int start, int end, const FormatChange &change);
     // Takes `story` as the whole content (a full copy pasted in) together
     // with the template it was made from.
     void takeContent(std::unique_ptr<StoryDocument> story, const QString &openedFrom);

@@ -29,7 +29,7 @@ bool WordFind::Execute(const QString &findText, std::optional<bool> forward,
         SetWrap(*wrap);
     if (findText.isEmpty())
         return false;
-    const StoryDocument &story = m_range->document().story();
+    const StoryText &story = m_range->storyText();
     int at = story.find(findText, m_range->m_start, m_range->m_end);
     if (at < 0 && m_range->m_find.wrap == wdFindContinue)
         at = story.find(findText, 0, story.length());

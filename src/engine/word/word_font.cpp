@@ -13,7 +13,7 @@ CharFormat WordFont::format() const
 
 void WordFont::change(const FormatChange &change)
 {
-    m_range->document().setFormat(m_range->m_start, m_range->m_end, change);
+    m_range->document().setFormat(m_range->m_story, m_range->m_start, m_range->m_end, change);
 }
 
 QString WordFont::Name() const { return format().name; }

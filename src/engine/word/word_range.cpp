@@ -4,14 +4,14 @@
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
 
-WordRange::WordRange(WordDocument *document, int start, int end)
-    : m_start(start), m_end(end)
+WordRange::WordRange(WordDocument *document, int story, int start, int end)
+    : m_story(story), m_start(start), m_end(end)
 {
     attach(document);
 }
 
 WordRange::WordRange(WordRange &&other) noexcept
-    : m_start(other.m_start), m_end(other.m_end), m_find(other.m_find)
+    : m_story(other.m_story), m_start(other.m_start), m_end(other.m_end), m_find(other.m_find)
 {
     attach(other.m_document);
     other.detach();
@@ -21,6 +21,7 @@ WordRange &WordRange::operator=(WordRange &&other) noexcept
 {
     if (this != &other) {
         detach();
+        m_story = other.m_story;
         m_start = other.m_start;
         m_end = other.m_end;
         m_find = other.m_find;
@@ -56,26 +57,38 @@ WordDocument &WordRange::document() const
     return *m_document;
 }
 
+StoryText &WordRange::storyText() const
+{
+    return document().story().story(m_story);
+}
+
 CharFormat WordRange::format() const
 {
-    const StoryDocument &story = document().story();
+    const StoryText &story = storyText();
     // An empty range at the end of the story reads the last character.
     return story.formatAt(qBound(0, m_start, story.length() - 1));
 }
 
+void WordRange::SetRange(int start, int end)
+{
+    const int length = storyText().length();
+    m_start = qBound(0, start, length);
+    m_end = qBound(m_start, end, length);
+}
+
 QString WordRange::Text() const
 {
-    return document().story().text().mid(m_start, m_end - m_start);
+    return storyText().text().mid(m_start, m_end - m_start);
 }
 
 void WordRange::SetText(const QString &value)
 {
-    m_end = document().replace(m_start, m_end, value, this);
+    m_end = document().replace(m_story, m_start, m_end, value, this);
 }
 
 WordRange WordRange::Duplicate() const
 {
-    WordRange copy(&document(), m_start, m_end);
+    WordRange copy(&document(), m_story, m_start, m_end);
     copy.m_find = m_find;
     return copy;
 }
@@ -85,7 +98,7 @@ void WordRange::Copy() const
     WordDocument &doc = document();
     WordApplication::Clipboard &clip = doc.m_application->m_clipboard;
     const StoryDocument &story = doc.story();
-    if (m_start == 0 && m_end >= story.length()) {
+    if (m_story == 0 && m_start == 0 && m_end >= story.length()) {
         clip.document = story.clone();
         clip.openedFrom = doc.m_openedFrom;
         // The final paragraph mark is the document's own, not copied text.
@@ -102,7 +115,7 @@ void WordRange::Paste()
     WordDocument &doc = document();
     const WordApplication::Clipboard &clip = doc.m_application->m_clipboard;
     const StoryDocument &story = doc.story();
-    const bool wholeOfEmpty = story.length() <= 1 && m_start == 0;
+    const bool wholeOfEmpty = m_story == 0 && story.length() <= 1 && m_start == 0;
     if (clip.document && wholeOfEmpty) {
         doc.takeContent(clip.document->clone(), clip.openedFrom);
         m_start = 0;
@@ -116,8 +129,8 @@ void WordRange::InsertAfter(const QString &text)
 {
     WordDocument &doc = document();
     // Nothing can follow the final paragraph mark.
-    const int at = qMin(m_end, doc.story().length() - 1);
-    m_end += doc.replace(at, at, text, this) - at;
+    const int at = qMin(m_end, storyText().length() - 1);
+    m_end += doc.replace(m_story, at, at, text, this) - at;
 }
 
 int WordRange::HighlightColorIndex() const
@@ -131,5 +144,5 @@ void WordRange::SetHighlightColorIndex(int index)
         throw QmError(QStringLiteral("The highlight colour index %1 is outside 0 to 16.").arg(index));
     FormatChange c;
     c.highlightIndex = index;
-    document().setFormat(m_start, m_end, c);
+    document().setFormat(m_story, m_start, m_end, c);
 }

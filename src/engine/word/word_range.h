@@ -1,13 +1,15 @@
 #pragma once
-// A stretch [Start, End) of a document's main story, as the word processor's
-// Range object: read and write its text and format, search in it, copy and
-// paste it. A range follows edits made elsewhere in its document.
+// A stretch [Start, End) of one story of a document (the main story unless
+// made by StoryRange), as the word processor's Range object: read and write
+// its text and format, search in it, copy and paste it. A range follows
+// edits made elsewhere in its story.
 
 #include "engine/word/word_find.h"
 #include "engine/word/word_font.h"
 
 #include <QString>
 
+class StoryText;
 class WordDocument;
 
 class WordRange {
@@ -20,6 +22,10 @@ public:
 
     int Start() const { return m_start; }
     int End() const { return m_end; }
+    // The index of the range's story in its document (0: the main story).
+    int StoryIndex() const { return m_story; }
+    // Moves the range to [start, end) of its story, kept inside the story.
+    void SetRange(int start, int end);
 
     QString Text() const;
     // Replaces the stretch by `value` in the format of its first character;
@@ -54,14 +60,16 @@ private:
     friend class WordFind;
     friend class WordFont;
 
-    WordRange(WordDocument *document, int start, int end);
+    WordRange(WordDocument *document, int story, int start, int end);
     WordDocument &document() const;
+    StoryText &storyText() const;
     // Effective format of the first character.
     CharFormat format() const;
     void attach(WordDocument *document);
     void detach();
 
     WordDocument *m_document = nullptr;
+    int m_story = 0;
     int m_start = 0;
     int m_end = 0;
     WordFind::Settings m_find;

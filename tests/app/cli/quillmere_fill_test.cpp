@@ -86,7 +86,7 @@ TEST_F(QuillmereFill, TagsListsEveryOccurrenceAsJson)
     EXPECT_TRUE(r.out.contains(QStringLiteral(
         R"({"label": "{{Company}}", "name": "Company", "occurrence": 1, "font": "Calibri", )"
         R"("size": 11, "bold": false, "italic": false, "underline": false, "strike": false, )"
-        R"("color": "#000000", "highlight": "#FFFFFF"})")))
+        R"("color": "#000000", "highlight": "#FFFFFF", "story": "Main text"})")))
         << r.out.toStdString();
     const QJsonArray tags = QJsonDocument::fromJson(r.out.toUtf8()).array();
     QStringList seen;

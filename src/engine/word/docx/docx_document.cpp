@@ -3,12 +3,11 @@
 #include "common/qm_error.h"
 #include "engine/word/docx/docx_package.h"
 #include "engine/word/docx/docx_rtf_writer.h"
+#include "engine/word/docx/docx_story.h"
 #include "engine/word/docx/docx_styles.h"
 #include "engine/word/docx/docx_xml.h"
-#include "engine/word/docx/run_properties.h"
 #include "engine/word/docx/story_walker.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,151 +17,67 @@ bool isElement(pugi::xml_node n, const char *name)
     return std::strcmp(n.name(), name) == 0;
 }
 
-// The element within which paragraphs can be joined: the innermost table
-// cell or note holding the paragraph, else the story itself (null).
-pugi::xml_node joinScope(pugi::xml_node p)
+// The elements named `name` under `root` in document order, not looking
+// inside the elements found nor inside any named `skip`.
+std::vector<pugi::xml_node> outermost(pugi::xml_node root, const char *name, const char *skip = "")
 {
-    for (pugi::xml_node n = p.parent(); n; n = n.parent()) {
-        if (isElement(n, "w:tc") || isElement(n, "w:footnote") || isElement(n, "w:endnote")
-            || isElement(n, "w:txbxContent"))
-            return n;
+    std::vector<pugi::xml_node> found;
+    std::vector<pugi::xml_node> stack;
+    for (pugi::xml_node c = root.last_child(); c; c = c.previous_sibling())
+        stack.push_back(c);
+    while (!stack.empty()) {
+        const pugi::xml_node n = stack.back();
+        stack.pop_back();
+        if (n.type() != pugi::node_element || isElement(n, skip))
+            continue;
+        if (isElement(n, name)) {
+            found.push_back(n);
+            continue;
+        }
+        for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+            stack.push_back(c);
+    }
+    return found;
+}
+
+// The copy of a text box that an older reader shows instead (the VML of
+// mc:Fallback), or null when the box has none.
+pugi::xml_node fallbackOf(pugi::xml_node box)
+{
+    pugi::xml_node choice = box.parent();
+    while (choice && !isElement(choice, "mc:Choice"))
+        choice = choice.parent();
+    if (!choice)
+        return {};
+    const std::vector<pugi::xml_node> chosen = outermost(choice, "w:txbxContent");
+    const std::vector<pugi::xml_node> copies
+        = outermost(choice.parent().child("mc:Fallback"), "w:txbxContent");
+    for (size_t i = 0; i < chosen.size() && i < copies.size(); ++i) {
+        if (chosen[i] == box)
+            return copies[i];
     }
     return {};
 }
 
-// Whether the paragraph carries a section's properties (it ends a section).
-bool endsSection(pugi::xml_node p)
+LabelStory::Pages pagesOf(const char *type, bool sectionHasEven)
 {
-    return bool(p.child("w:pPr").child("w:sectPr"));
-}
-
-// Builds the atom sequence and the text of the main story.
-class AtomBuilder : public StoryVisitor {
-public:
-    using Atom = DocxDocument::Atom;
-
-    AtomBuilder(LengthTree<Atom> &atoms, QString &text) : atoms_(atoms), text_(text) {}
-
-    void text(pugi::xml_node t, const QString &s) override
-    {
-        add({Atom::Text, t}, s);
-    }
-    void object(pugi::xml_node e, QChar ch) override { add({Atom::Object, e}, QString(ch)); }
-    void paragraphEnd(pugi::xml_node p) override
-    {
-        marks_.push_back({int(text_.size()), p});
-        add({Atom::Mark, p}, QStringLiteral("\r"));
-    }
-    void cellEnd(pugi::xml_node, pugi::xml_node last) override
-    {
-        add({Atom::CellEnd, last}, QStringLiteral("\a"));
-    }
-    void rowEnd(pugi::xml_node, pugi::xml_node last) override
-    {
-        add({Atom::RowEnd, last}, QStringLiteral("\a"));
-    }
-
-    // The paragraph marks no replacement may remove: those that end a
-    // section, and those whose paragraph cannot be joined with the next one.
-    std::vector<int> pinnedMarks() const
-    {
-        std::vector<int> pinned;
-        for (size_t i = 0; i < marks_.size(); ++i) {
-            const pugi::xml_node p = marks_[i].second;
-            const bool last = i + 1 == marks_.size();
-            if (endsSection(p) || (!last && joinScope(p) != joinScope(marks_[i + 1].second)))
-                pinned.push_back(marks_[i].first);
-        }
-        return pinned;
-    }
-
-private:
-    void add(Atom atom, const QString &s)
-    {
-        atoms_.append(atom, int(s.size()));
-        text_ += s;
-    }
-
-    LengthTree<Atom> &atoms_;
-    QString &text_;
-    std::vector<std::pair<int, pugi::xml_node>> marks_;
-};
-
-bool isRunContent(pugi::xml_node n)
-{
-    return n.type() == pugi::node_element && !isElement(n, "w:rPr");
-}
-
-// The value as the story holds it: line ends and "\v" become line breaks,
-// "\f" stays a page break, characters XML 1.0 cannot hold and unpaired
-// surrogates are dropped.
-QString cleanValue(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    const int n = int(value.size());
-    for (int i = 0; i < n; ++i) {
-        const char16_t c = value[i].unicode();
-        if (c == u'\r') {
-            if (i + 1 < n && value[i + 1] == u'\n')
-                ++i;
-            out += QChar(u'\v');
-        } else if (c == u'\n' || c == u'\v') {
-            out += QChar(u'\v');
-        } else if (c == u'\t' || c == u'\f') {
-            out += QChar(c);
-        } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
-            continue;
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < n && QChar::isLowSurrogate(value[i + 1].unicode())) {
-                out += QChar(c);
-                out += value[++i];
-            }
-        } else if (!QChar::isLowSurrogate(c)) {
-            out += QChar(c);
-        }
-    }
-    return out;
-}
-
-void fillRun(pugi::xml_node run, const QString &value)
-{
-    int from = 0;
-    auto flush = [&](int to) {
-        if (to > from)
-            setStoredText(run.append_child("w:t"), value.mid(from, to - from));
-    };
-    for (int i = 0; i < int(value.size()); ++i) {
-        const QChar c = value[i];
-        if (c == u'\v' || c == u'\t' || c == u'\f') {
-            flush(i);
-            pugi::xml_node mark = run.append_child(c == u'\t' ? "w:tab" : "w:br");
-            if (c == u'\f')
-                mark.append_attribute("w:type") = "page";
-            from = i + 1;
-        }
-    }
-    flush(int(value.size()));
+    if (!std::strcmp(type, "first"))
+        return LabelStory::Pages::First;
+    if (!std::strcmp(type, "even"))
+        return LabelStory::Pages::Even;
+    return sectionHasEven ? LabelStory::Pages::Odd : LabelStory::Pages::All;
 }
 
 } // namespace
 
-DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QByteArray &documentXml)
+DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const PartMap &edited)
     : package_(std::move(package)), styles_(std::make_unique<DocxStyles>())
 {
     styles_->load(package_->read(package_->documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml")))
                       .value_or(QByteArray()),
                   package_->read(package_->documentPart(QStringLiteral("theme"), QStringLiteral("word/theme/theme1.xml")))
                       .value_or(QByteArray()));
-    const QString error = docx::parse(xml_, documentXml);
-    if (!error.isEmpty())
-        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
-                          .arg(package_->path(), package_->mainPart(), error));
-    // The part is written back as UTF-8 whatever it was read in.
-    if (pugi::xml_attribute encoding = xml_.first_child().attribute("encoding")) {
-        if (QByteArray(encoding.value()).toUpper() != "UTF-8")
-            encoding = "UTF-8";
-    }
+    parsePart(xml_, package_->mainPart(), edited);
     pugi::xml_node root = xml_.document_element();
     if (!isElement(root, "w:document")) {
         throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not a WordprocessingML document.")
@@ -171,23 +86,124 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const QBy
     body_ = root.child("w:body");
     if (!body_)
         body_ = root.append_child("w:body");
-    build();
+    main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path());
+
+    addHeadersAndFooters(edited);
+    addPartStory(package_->documentPart(QStringLiteral("footnotes"), QString()), "w:footnotes",
+                 {LabelStory::Kind::Footnotes}, edited);
+    addPartStory(package_->documentPart(QStringLiteral("endnotes"), QString()), "w:endnotes",
+                 {LabelStory::Kind::Endnotes}, edited);
+    addTextBoxes();
 }
 
 DocxDocument::~DocxDocument() = default;
 
 std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path, const QString &shownAs)
 {
-    auto package = DocxPackage::load(path, shownAs);
-    const QByteArray xml = *package->read(package->mainPart());
-    return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::load(path, shownAs), {}));
 }
 
 std::unique_ptr<DocxDocument> DocxDocument::createBlank()
 {
-    auto package = DocxPackage::blank();
-    const QByteArray xml = *package->read(package->mainPart());
-    return std::unique_ptr<DocxDocument>(new DocxDocument(package, xml));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::blank(), {}));
+}
+
+void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name, const PartMap &edited) const
+{
+    const auto given = edited.find(name);
+    const QByteArray bytes = given != edited.end() ? given->second
+                                                   : package_->read(name).value_or(QByteArray());
+    const QString error = docx::parse(xml, bytes);
+    if (!error.isEmpty())
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
+                          .arg(package_->path(), name, error));
+    // The part is written back as UTF-8 whatever it was read in.
+    if (pugi::xml_attribute encoding = xml.first_child().attribute("encoding")) {
+        if (QByteArray(encoding.value()).toUpper() != "UTF-8")
+            encoding = "UTF-8";
+    }
+}
+
+// Headers and footers section by section, each part once, where it is first
+// referred to: headers for the first, odd and even pages, then footers.
+void DocxDocument::addHeadersAndFooters(const PartMap &edited)
+{
+    const std::vector<DocxPackage::Relationship> relationships = package_->documentRelationships();
+    const auto target = [&](const char *id) {
+        for (const DocxPackage::Relationship &r : relationships) {
+            if (!r.external && r.id == QString::fromUtf8(id))
+                return r.target;
+        }
+        return QString();
+    };
+    int section = 0;
+    for (pugi::xml_node sectPr : outermost(body_, "w:sectPr", "w:sectPrChange")) {
+        ++section;
+        for (const auto &[reference, kind] : {std::pair{"w:headerReference", LabelStory::Kind::Header},
+                                              std::pair{"w:footerReference", LabelStory::Kind::Footer}}) {
+            bool hasEven = false;
+            for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference))
+                hasEven = hasEven || !std::strcmp(ref.attribute("w:type").value(), "even");
+            for (const char *type : {"first", "default", "even"}) {
+                for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference)) {
+                    const char *refType = ref.attribute("w:type").value();
+                    if (std::strcmp(*refType ? refType : "default", type) != 0)
+                        continue;
+                    addPartStory(target(ref.attribute("r:id").value()),
+                                 kind == LabelStory::Kind::Header ? "w:hdr" : "w:ftr",
+                                 {kind, section, pagesOf(type, hasEven)}, edited);
+                }
+            }
+        }
+    }
+}
+
+void DocxDocument::addPartStory(const QString &name, const char *rootName, LabelStory kind,
+                                const PartMap &edited)
+{
+    if (name.isEmpty() || !package_->contains(name))
+        return;
+    for (const auto &part : parts_) {
+        if (part->name == name)
+            return;
+    }
+    auto part = std::make_unique<Part>();
+    part->name = name;
+    part->edited = edited.count(name) > 0;
+    parsePart(part->xml, name, edited);
+    const pugi::xml_node root = part->xml.document_element();
+    if (!isElement(root, rootName))
+        return;
+    auto text = std::make_unique<DocxStory>(root, *styles_, package_->path());
+    Part *written = part.get();
+    text->setOnEdit([written] { written->edited = true; });
+    parts_.push_back(std::move(part));
+    addStory(kind, std::move(text));
+}
+
+// The text boxes of the main part, in document order; the fallback copy of
+// each is rewritten from it after every edit.
+void DocxDocument::addTextBoxes()
+{
+    int number = 0;
+    for (pugi::xml_node box : outermost(body_, "w:txbxContent", "mc:Fallback")) {
+        auto text = std::make_unique<DocxStory>(box, *styles_, package_->path());
+        if (pugi::xml_node copy = fallbackOf(box)) {
+            text->setOnEdit([box, copy]() mutable {
+                while (copy.first_child())
+                    copy.remove_child(copy.first_child());
+                for (pugi::xml_node c = box.first_child(); c; c = c.next_sibling())
+                    copy.append_copy(c);
+            });
+        }
+        addStory({LabelStory::Kind::TextBox, ++number}, std::move(text));
+    }
+}
+
+void DocxDocument::addStory(LabelStory kind, std::unique_ptr<DocxStory> text)
+{
+    if (text->length() > 0)
+        stories_.push_back({kind, std::move(text)});
 }
 
 QString DocxDocument::path() const
@@ -195,310 +211,46 @@ QString DocxDocument::path() const
     return package_->path();
 }
 
-void DocxDocument::build()
-{
-    QString text;
-    atoms_ = LengthTree<Atom>();
-    AtomBuilder builder(atoms_, text);
-    walkStory(body_, builder, package_->path());
-    if (text.isEmpty() || text.back() != u'\r') {
-        // A story always ends with a paragraph mark, as a word processor
-        // makes it when it opens such a body.
-        const pugi::xml_node sectPr = body_.child("w:sectPr");
-        const pugi::xml_node p = sectPr && sectPr.parent() == body_
-            ? body_.insert_child_before("w:p", sectPr) : body_.append_child("w:p");
-        builder.paragraphEnd(p);
-    }
-    index_ = StoryIndex(text);
-    index_.setPinned(builder.pinnedMarks());
-}
+QString DocxDocument::text() const { return main_->text(); }
 
-QString DocxDocument::text() const
-{
-    return index_.text();
-}
+int DocxDocument::length() const { return main_->length(); }
 
-int DocxDocument::length() const
-{
-    return index_.length();
-}
-
-const DocxDocument::Atom &DocxDocument::atomAt(int pos) const
-{
-    return atoms_.value(atoms_.locate(pos).node);
-}
-
-pugi::xml_node DocxDocument::paragraphOf(const Atom &atom) const
-{
-    if (atom.kind == Atom::Text || atom.kind == Atom::Object)
-        return docx::ancestor(atom.node, "w:p");
-    return atom.node;
-}
-
-// Run properties of the run holding the atom, or of the paragraph mark.
-pugi::xml_node DocxDocument::propertiesOf(const Atom &atom) const
-{
-    if (atom.kind == Atom::Text || atom.kind == Atom::Object)
-        return atom.node.parent().child("w:rPr");
-    return atom.node.child("w:pPr").child("w:rPr");
-}
-
-CharFormat DocxDocument::formatAt(int pos) const
-{
-    pos = std::clamp(pos, 0, length() - 1);
-    const Atom &atom = atomAt(pos);
-    return styles_->format(propertiesOf(atom), paragraphOf(atom));
-}
-
-void DocxDocument::widenToCharacters(int &start, int &end) const
-{
-    const int n = length();
-    if (start > 0 && start < n && index_.at(start).isLowSurrogate()
-        && index_.at(start - 1).isHighSurrogate())
-        --start;
-    if (end > 0 && end < n && index_.at(end).isLowSurrogate() && index_.at(end - 1).isHighSurrogate())
-        ++end;
-}
-
-// Makes `pos` an atom boundary, splitting the w:t that holds it in two.
-void DocxDocument::cut(int pos)
-{
-    atoms_.cutAt(pos, [](Atom &atom, int offset) {
-        const QString s = storedText(atom.node);
-        setStoredText(atom.node, s.left(offset));
-        pugi::xml_node tail = atom.node.parent().insert_child_after("w:t", atom.node);
-        setStoredText(tail, s.mid(offset));
-        return Atom{Atom::Text, tail};
-    });
-}
-
-// Moves `element` and everything after it in its run into a new run with
-// the same properties, unless nothing of substance stands before it.
-void DocxDocument::splitRunBefore(pugi::xml_node element)
-{
-    bool contentBefore = false;
-    for (pugi::xml_node c = element.previous_sibling(); c && !contentBefore; c = c.previous_sibling())
-        contentBefore = isRunContent(c);
-    if (!contentBefore)
-        return;
-    const pugi::xml_node run = element.parent();
-    pugi::xml_node second = run.parent().insert_child_after("w:r", run);
-    for (pugi::xml_attribute a : run.attributes())
-        second.append_attribute(a.name()) = a.value();
-    if (const pugi::xml_node rPr = run.child("w:rPr"))
-        second.append_copy(rPr);
-    for (pugi::xml_node c = element; c;) {
-        const pugi::xml_node next = c.next_sibling();
-        second.append_move(c);
-        c = next;
-    }
-}
+CharFormat DocxDocument::formatAt(int pos) const { return main_->formatAt(pos); }
 
 void DocxDocument::setFormat(int start, int end, const FormatChange &change)
 {
-    start = std::clamp(start, 0, length());
-    end = std::clamp(end, start, length());
-    widenToCharacters(start, end);
-    if (start == end || change.isEmpty())
-        return;
-    cut(start);
-    cut(end);
-    std::vector<Atom> inside;
-    atoms_.forEach(start, end, [&](int node, int) {
-        inside.push_back(atoms_.value(node));
-        return true;
-    });
-    const Atom &first = inside.front();
-    if (first.kind == Atom::Text || first.kind == Atom::Object)
-        splitRunBefore(first.node);
-    if (end < length()) {
-        const Atom &after = atomAt(end);
-        if (after.kind == Atom::Text || after.kind == Atom::Object)
-            splitRunBefore(after.node);
-    }
-    pugi::xml_node lastRun;
-    for (const Atom &atom : inside) {
-        pugi::xml_node rPr;
-        if (atom.kind == Atom::Text || atom.kind == Atom::Object) {
-            if (atom.node.parent() == lastRun)
-                continue;
-            lastRun = atom.node.parent();
-            rPr = docx::runProperties(lastRun);
-        } else if (atom.kind == Atom::Mark) {
-            rPr = docx::markProperties(atom.node);
-        } else {
-            continue;
-        }
-        const pugi::xml_node paragraph = paragraphOf(atom);
-        const int inherited = change.highlightIndex
-            ? styles_->inheritedHighlight(rPr, paragraph) : 0;
-        docx::applyChange(rPr, change, inherited);
-    }
-}
-
-// Creates the run that new text at `start` goes into, where a word processor
-// would type it: before the run at `start`, or at the end of the paragraph
-// whose mark stands there.
-pugi::xml_node DocxDocument::placeNewRun(int start)
-{
-    const Atom &at = atomAt(start);
-    if (at.kind == Atom::Text || at.kind == Atom::Object) {
-        splitRunBefore(at.node);
-        const pugi::xml_node run = at.node.parent();
-        return run.parent().insert_child_before("w:r", run);
-    }
-    pugi::xml_node paragraph = at.node;
-    if (start > 0) {
-        const Atom &before = atomAt(start - 1);
-        if ((before.kind == Atom::Text || before.kind == Atom::Object)
-            && docx::ancestor(before.node, "w:p") == paragraph) {
-            const pugi::xml_node run = before.node.parent();
-            return run.parent().insert_child_after("w:r", run);
-        }
-    }
-    return paragraph.append_child("w:r");
+    main_->setFormat(start, end, change);
 }
 
 void DocxDocument::replace(int start, int end, const QString &value)
 {
-    const int n = length();
-    start = std::clamp(start, 0, n - 1);
-    end = std::clamp(end, start, n - 1);
-    widenToCharacters(start, end);
-    const QString clean = cleanValue(value);
-    if (start == end && clean.isEmpty())
-        return;
-    cut(start);
-    cut(end);
-
-    std::vector<Atom> doomed;
-    atoms_.forEach(start, end, [&](int node, int) {
-        doomed.push_back(atoms_.value(node));
-        return true;
-    });
-    // A cell's last paragraph mark belongs to the cell.
-    if (!doomed.empty() && doomed.back().kind == Atom::Mark && atomAt(end).kind == Atom::CellEnd) {
-        --end;
-        doomed.pop_back();
-        if (start == end && clean.isEmpty())
-            return;
-    }
-    std::vector<pugi::xml_node> joined;
-    for (const Atom &atom : doomed) {
-        if (atom.kind == Atom::CellEnd || atom.kind == Atom::RowEnd)
-            throw QmError(QStringLiteral("The text from position %1 to %2 crosses the end of a table cell and cannot be replaced.")
-                              .arg(start).arg(end));
-        if (atom.kind == Atom::Mark)
-            joined.push_back(atom.node);
-    }
-    const Atom &at = atomAt(start);
-    if (doomed.empty() && (at.kind == Atom::CellEnd || at.kind == Atom::RowEnd))
-        throw QmError(QStringLiteral("No text can be inserted at position %1, after the end of a table cell.")
-                          .arg(start));
-    pugi::xml_node survivor;
-    if (!joined.empty()) {
-        atoms_.forEach(end, length(), [&](int node, int) {
-            const Atom &atom = atoms_.value(node);
-            if (atom.kind == Atom::Mark)
-                survivor = atom.node;
-            return !survivor;
-        });
-        const pugi::xml_node scope = joinScope(survivor);
-        for (pugi::xml_node p : joined) {
-            if (joinScope(p) != scope)
-                throw QmError(QStringLiteral("The text from position %1 to %2 joins a table cell with text outside it and cannot be replaced.")
-                                  .arg(start).arg(end));
-            if (endsSection(p))
-                throw QmError(QStringLiteral("The text from position %1 to %2 holds the end of a section and cannot be replaced.")
-                                  .arg(start).arg(end));
-        }
-    }
-
-    // The new run, in the format of the first character replaced (or of the
-    // one before an insertion).
-    std::vector<std::pair<Atom, int>> added;
-    if (!clean.isEmpty()) {
-        const Atom &source = !doomed.empty() ? doomed.front() : atomAt(start > 0 ? start - 1 : 0);
-        const pugi::xml_node sourceProperties = propertiesOf(source);
-        pugi::xml_node run = placeNewRun(start);
-        if (sourceProperties) {
-            pugi::xml_node rPr = run.append_copy(sourceProperties);
-            docx::stripRevisionMarks(rPr);
-        }
-        fillRun(run, clean);
-        for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
-            if (isElement(c, "w:t"))
-                added.push_back({Atom{Atom::Text, c}, int(storedText(c).size())});
-            else if (!isElement(c, "w:rPr"))
-                added.push_back({Atom{Atom::Object, c}, 1});
-        }
-    }
-
-    std::vector<pugi::xml_node> emptied;
-    for (const Atom &atom : doomed) {
-        if (atom.kind != Atom::Text && atom.kind != Atom::Object)
-            continue;
-        pugi::xml_node run = atom.node.parent();
-        run.remove_child(atom.node);
-        if (emptied.empty() || emptied.back() != run)
-            emptied.push_back(run);
-    }
-    for (pugi::xml_node run : emptied) {
-        bool content = false;
-        for (pugi::xml_node c = run.first_child(); c && !content; c = c.next_sibling())
-            content = isRunContent(c);
-        if (!content)
-            run.parent().remove_child(run);
-    }
-    if (!joined.empty())
-        joinParagraphs(joined, survivor);
-
-    atoms_.erase(start, end, [](const Atom &) {});
-    atoms_.insert(start, std::move(added));
-    index_.replace(start, end, clean);
-}
-
-// The paragraphs whose marks were deleted flow into `survivor`, which takes
-// the first one's properties (keeping its own section break; no joined
-// paragraph ends a section).
-void DocxDocument::joinParagraphs(const std::vector<pugi::xml_node> &joined, pugi::xml_node survivor)
-{
-    pugi::xml_node anchor = survivor.first_child();
-    while (anchor && isElement(anchor, "w:pPr"))
-        anchor = anchor.next_sibling();
-    for (pugi::xml_node p : joined) {
-        for (pugi::xml_node c = p.first_child(); c;) {
-            const pugi::xml_node next = c.next_sibling();
-            if (!isElement(c, "w:pPr")) {
-                if (anchor)
-                    survivor.insert_move_before(c, anchor);
-                else
-                    survivor.append_move(c);
-            }
-            c = next;
-        }
-    }
-    const pugi::xml_node oldProperties = survivor.child("w:pPr");
-    pugi::xml_node properties;
-    if (const pugi::xml_node first = joined.front().child("w:pPr"))
-        properties = survivor.prepend_copy(first);
-    if (const pugi::xml_node sectPr = oldProperties.child("w:sectPr")) {
-        if (!properties)
-            properties = survivor.prepend_child("w:pPr");
-        if (const pugi::xml_node change = properties.child("w:pPrChange"))
-            properties.insert_copy_before(sectPr, change);
-        else
-            properties.append_copy(sectPr);
-    }
-    if (oldProperties)
-        survivor.remove_child(oldProperties);
-    for (pugi::xml_node p : joined)
-        p.parent().remove_child(p);
+    main_->replace(start, end, value);
 }
 
 int DocxDocument::find(const QString &needle, int from, int to) const
 {
-    return index_.find(needle, from, to);
+    return main_->find(needle, from, to);
+}
+
+int DocxDocument::storyCount() const
+{
+    return 1 + int(stories_.size());
+}
+
+LabelStory DocxDocument::storyKind(int index) const
+{
+    if (index == 0)
+        return {};
+    return stories_.at(size_t(index - 1)).kind;
+}
+
+StoryText &DocxDocument::story(int index)
+{
+    if (index == 0)
+        return *this;
+    if (index < 0 || index > int(stories_.size()))
+        throw QmError(QStringLiteral("The document has no story %1.").arg(index));
+    return *stories_[size_t(index - 1)].text;
 }
 
 QByteArray DocxDocument::documentXml() const
@@ -506,9 +258,19 @@ QByteArray DocxDocument::documentXml() const
     return docx::serialize(xml_);
 }
 
+DocxDocument::PartMap DocxDocument::currentParts() const
+{
+    PartMap parts{{package_->mainPart(), documentXml()}};
+    for (const auto &part : parts_) {
+        if (part->edited)
+            parts[part->name] = docx::serialize(part->xml);
+    }
+    return parts;
+}
+
 void DocxDocument::save(const QString &path) const
 {
-    package_->write(path, {{package_->mainPart(), documentXml()}});
+    package_->write(path, currentParts());
 }
 
 void DocxDocument::saveAsRtf(const QString &path) const
@@ -518,5 +280,5 @@ void DocxDocument::saveAsRtf(const QString &path) const
 
 std::unique_ptr<StoryDocument> DocxDocument::clone() const
 {
-    return std::unique_ptr<StoryDocument>(new DocxDocument(package_, documentXml()));
+    return std::unique_ptr<StoryDocument>(new DocxDocument(package_, currentParts()));
 }

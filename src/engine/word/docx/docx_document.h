@@ -1,30 +1,20 @@
 #pragma once
-// A .docx document opened for filling: the main story of the main part
+// A .docx document opened for filling: the main story of the main part and
+// the other stories (headers and footers, footnotes, endnotes, text boxes)
 // edited in place (pugixml), every other part of the package kept as it was.
-//
-// Besides the rules of StoryDocument:
-// - the final paragraph mark and a cell's last paragraph mark stay: a range
-//   ending after them is shortened, and an insertion at length() goes before
-//   the final mark;
-// - a range that crosses a cell or row end, or joins a paragraph inside a
-//   table cell with one outside it, cannot be replaced (QmError);
-// - a position inside a surrogate pair is widened to the whole character;
-// - clone() is a new document whose original text is the current text;
-// - w:sym reads as its character code, w:noBreakHyphen as 0x1E,
-//   w:softHyphen as 0x1F, a column break as 0x0E and a footnote or endnote
-//   reference as 0x02, as a word processor's text gives them;
-// - formatAt, setFormat, replace and find cost O(log n) plus the runs they
-//   touch (the first find of a text also indexes the original text once);
-//   text() is O(n).
+// The stories follow the rules of DocxStory; clone() is a new document whose
+// original text is the current text.
 
 #include "engine/word/story_document.h"
-#include "engine/word/story_index.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <vector>
 
 class DocxPackage;
+class DocxStory;
 class DocxStyles;
 
 class DocxDocument : public StoryDocument {
@@ -53,35 +43,44 @@ public:
     QString nativeSuffix() const override { return QStringLiteral("docx"); }
     std::unique_ptr<StoryDocument> clone() const override;
 
-    // The current main part (word/document.xml in most packages).
+    int storyCount() const override;
+    LabelStory storyKind(int index) const override;
+    StoryText &story(int index) override;
+
+    // The current main part (word/document.xml).
     QByteArray documentXml() const;
 
-    // What one character position stands on in the XML.
-    struct Atom {
-        enum Kind : unsigned char { Text, Object, Mark, CellEnd, RowEnd };
-        Kind kind = Text;
-        // Text: the w:t; Object: the run element; Mark: the w:p; CellEnd and
-        // RowEnd: the paragraph that ends last before them (may be null).
-        pugi::xml_node node;
+private:
+    // A part other than the main one that holds a story.
+    struct Part {
+        QString name;
+        pugi::xml_document xml;
+        bool edited = false;   // written back only when edited
+    };
+    struct Story {
+        LabelStory kind;
+        std::unique_ptr<DocxStory> text;
     };
 
-private:
-    DocxDocument(std::shared_ptr<const DocxPackage> package, const QByteArray &documentXml);
+    // `edited` holds parts whose current content replaces the package's.
+    DocxDocument(std::shared_ptr<const DocxPackage> package,
+                 const std::map<QString, QByteArray> &edited);
 
-    void build();
-    const Atom &atomAt(int pos) const;
-    void cut(int pos);
-    void splitRunBefore(pugi::xml_node element);
-    pugi::xml_node propertiesOf(const Atom &atom) const;
-    pugi::xml_node paragraphOf(const Atom &atom) const;
-    void widenToCharacters(int &start, int &end) const;
-    pugi::xml_node placeNewRun(int start);
-    void joinParagraphs(const std::vector<pugi::xml_node> &joined, pugi::xml_node survivor);
+    using PartMap = std::map<QString, QByteArray>;
+    void parsePart(pugi::xml_document &xml, const QString &name, const PartMap &edited) const;
+    void addHeadersAndFooters(const PartMap &edited);
+    void addPartStory(const QString &name, const char *rootName, LabelStory kind,
+                      const PartMap &edited);
+    void addTextBoxes();
+    void addStory(LabelStory kind, std::unique_ptr<DocxStory> text);
+    // The main part and every part edited, as they now stand.
+    PartMap currentParts() const;
 
     std::shared_ptr<const DocxPackage> package_;
     std::unique_ptr<DocxStyles> styles_;
     pugi::xml_document xml_;
     pugi::xml_node body_;
-    LengthTree<Atom> atoms_;
-    StoryIndex index_;
+    std::unique_ptr<DocxStory> main_;
+    std::vector<std::unique_ptr<Part>> parts_;
+    std::vector<Story> stories_;
 };

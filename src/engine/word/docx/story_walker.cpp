@@ -204,9 +204,25 @@ private:
 
 } // namespace
 
-void walkStory(pugi::xml_node body, StoryVisitor &visitor, const QString &fileName)
+void walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName)
 {
-    Walker(visitor, fileName).blocks(body, 0);
+    Walker walker(visitor, fileName);
+    if (!is(root, "w:footnotes") && !is(root, "w:endnotes")) {
+        walker.blocks(root, 0);
+        return;
+    }
+    for (pugi::xml_node note = root.first_child(); note; note = note.next_sibling()) {
+        if (isNoteText(note))
+            walker.blocks(note, 1);
+    }
+}
+
+bool isNoteText(pugi::xml_node note)
+{
+    if (!is(note, "w:footnote") && !is(note, "w:endnote"))
+        return false;
+    const char *type = note.attribute("w:type").value();
+    return !*type || !std::strcmp(type, "normal");
 }
 
 QString storedText(pugi::xml_node t)

@@ -1,6 +1,5 @@
 #pragma once
-// Walks the main story of word/document.xml in text order and reports what
-// makes its text: run text, one-character run elements, paragraph marks and
+// Walks a story in text order and reports what makes its text: run text, one-character run elements, paragraph marks and
 // the ends of table cells and rows. The one place that decides what counts
 // as text: deleted revisions, field instructions, mc:Fallback branches and
 // the content of other stories (text boxes, notes) are passed over.
@@ -25,9 +24,14 @@ public:
     virtual void tableEnd(pugi::xml_node) {}
 };
 
-// Walks `body` (w:body). Throws QmError naming `fileName` when the elements
-// nest too deeply to walk safely.
-void walkStory(pugi::xml_node body, StoryVisitor &visitor, const QString &fileName);
+// Walks the story under `root`: the blocks of a w:body, w:hdr, w:ftr or
+// w:txbxContent, or the notes of a w:footnotes or w:endnotes one after the
+// other. Throws QmError naming `fileName` when the elements nest too deeply
+// to walk safely.
+void walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName);
+
+// Whether a w:footnote or w:endnote holds a note's text (not a separator).
+bool isNoteText(pugi::xml_node note);
 
 // The text of a w:t element as stored, and setting it (with xml:space
 // "preserve" where leading or trailing blanks need it).

@@ -1,0 +1,31 @@
+#pragma once
+// What tag discovery tells the user about a story's scan beyond the tags it
+// found: where pairing brackets stopped early (a right bracket with no left
+// one before it hides every tag after it), and pairs that may not be the tag
+// the author meant: one that spans paragraphs, one that holds another left
+// bracket, and a stretch that cannot be filled and so is no tag.
+
+#include "engine/labels/label_story.h"
+
+#include <QList>
+#include <QString>
+
+struct ScanRemark {
+    enum class Kind { StoppedEarly, SpansParagraphs, HoldsLeftBracket, CannotBeFilled };
+
+    Kind kind = Kind::StoppedEarly;
+    LabelStory story;
+    int position = 0;    // 0-based start in the story's text
+    QString text;        // the pair's text, or the right bracket the scan stopped at
+    QString context;     // the text around it on one line
+
+    // One line for the user, naming the story, the text and its context.
+    QString Message() const;
+};
+
+using ScanRemarks = QList<ScanRemark>;
+
+// `length` characters of `text` from `start` with up to `margin` characters
+// either side, on one line: control characters read as blanks, and "..."
+// marks text cut off.
+QString RemarkContext(const QString &text, int start, int length, int margin = 24);

@@ -3,6 +3,7 @@
 #include "app/ui/app_icons.h"
 #include "app/ui/font_family_delegate.h"
 #include "app/ui/recent_store.h"
+#include "app/ui/templates_tree.h"
 #include "common/file_opener.h"
 #include "common/program_folder.h"
 #include "common/prompt.h"
@@ -37,7 +38,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +82,8 @@ TfrmMDIMain::TfrmMDIMain(QWidget *parent)
     FChangeSize = true;
     FillFontList();
     LoadRecentFiles();
+    runCommand([this] { FTemplsTree->FillTemplateTree(); });
+    updateTreeCommands();
     // Action hints reach the status bar as status tips, which QMainWindow shows there.
     createTemplatesFolder();
     openDatabase();
@@ -177,6 +179,15 @@ void TfrmMDIMain::createActions()
                                       "background-color");
 
     connectCommand(actionLoadTemplateFrom, &TfrmMDIMain::LoadTemplateFromFile);
+    connectCommand(actionLoadTemplate, &TfrmMDIMain::LoadSelectedTemplate);
+    connect(actionAddTemplate, &QAction::triggered, this,
+            [this] { runCommand([this] { FTemplsTree->AddTemplate(); }); });
+    connect(actionAddCatalog, &QAction::triggered, this,
+            [this] { runCommand([this] { FTemplsTree->AddCatalogFolder(); }); });
+    connect(actionRemove, &QAction::triggered, this,
+            [this] { runCommand([this] { FTemplsTree->RemoveSelectedNode(); }); });
+    connect(actionEditTemplate, &QAction::triggered, this,
+            [this] { runCommand([this] { FTemplsTree->EditSelectedTemplate(); }); });
     connectCommand(actAutoFill, &TfrmMDIMain::actAutoFillExecute);
     connectCommand(actionHelp, &TfrmMDIMain::actionHelpExecute);
     connectCommand(actEditProfiles, &TfrmMDIMain::actEditProfilesExecute);
@@ -362,10 +373,14 @@ void TfrmMDIMain::createBody()
     splitter->setObjectName(QStringLiteral("Splitter"));
     splitter->setChildrenCollapsible(false);
 
-    TemplsTree = new QTreeWidget(splitter);
-    TemplsTree->setObjectName(QStringLiteral("TemplsTree"));
-    TemplsTree->setAccessibleName(QStringLiteral("Templates"));
-    TemplsTree->setHeaderHidden(true);
+    FTemplsTree = new TemplsTree(splitter);
+    FTemplsTree->setObjectName(QStringLiteral("TemplsTree"));
+    FTemplsTree->setAccessibleName(QStringLiteral("Templates"));
+    connect(FTemplsTree, &TemplsTree::templateOpenRequested, this,
+            [this](const QString &path) { runCommand([&] { openAndRemember(path); }); });
+    connect(FTemplsTree, &TemplsTree::loadFromRequested, this,
+            [this] { runCommand([this] { LoadTemplateFromFile(); }); });
+    connect(FTemplsTree, &TemplsTree::commandsChanged, this, &TfrmMDIMain::updateTreeCommands);
 
     auto *right = new QWidget(splitter);
     auto *layout = new QVBoxLayout(right);
@@ -384,12 +399,12 @@ void TfrmMDIMain::createBody()
             [this](int index) { runCommand([&] { closeWorkPage(index); }); });
     layout->addWidget(pcWorkPages, 1);
 
-    splitter->addWidget(TemplsTree);
+    splitter->addWidget(FTemplsTree);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({kTreeWidth, kClientSize.width() - kTreeWidth});
     setCentralWidget(splitter);
-    setTabOrder(TemplsTree, chMergeTags);
+    setTabOrder(FTemplsTree, chMergeTags);
 }
 
 void TfrmMDIMain::createTemplatesFolder()
@@ -479,6 +494,23 @@ void TfrmMDIMain::actionCloseAllPageExecute()
 {
     while (pcWorkPages->count() > 0)
         closeWorkPage(pcWorkPages->count() - 1);
+}
+
+void TfrmMDIMain::updateTreeCommands()
+{
+    const TTemplTreeCommands commands = FTemplsTree->Commands();
+    actionAddTemplate->setEnabled(commands.addTemplate);
+    actionAddCatalog->setEnabled(commands.addCatalog);
+    actionRemove->setEnabled(commands.remove);
+    actionLoadTemplate->setEnabled(commands.loadTemplate);
+    actionEditTemplate->setEnabled(commands.editTemplate);
+}
+
+void TfrmMDIMain::LoadSelectedTemplate()
+{
+    const QString path = FTemplsTree->SelectedTemplatePath();
+    if (!path.isEmpty())
+        openAndRemember(path);
 }
 
 void TfrmMDIMain::LoadTemplateFromFile()
@@ -648,6 +680,8 @@ void TfrmMDIMain::actionOptionsExecute()
     TfrmOptions options(*FOptions, this);
     if (options.exec() != QDialog::Accepted)
         return;
+    if (options.IsCatalogChange())
+        FTemplsTree->FillTemplateTree();
     const bool merge = FOptions->MergeTags();
     if (merge != actMergeLabels->isChecked()) {
         actMergeLabels->setChecked(merge);

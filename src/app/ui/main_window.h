@@ -14,7 +14,7 @@ class QMenu;
 class QSpinBox;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
+class TemplsTree;
 class TQMOptions;
 class TSQLiteDB;
 class TWordLabel;
@@ -35,6 +35,8 @@ public:
     // Opens `path` in a new tab and starts loading it there; the page
     // reports a failed load itself and stays, empty.
     TWorkPage *OpenTemplate(const QString &path);
+    // The tree's selected template, opened and remembered.
+    void LoadSelectedTemplate();
     void LoadTemplateFromFile();
     // Opens each file as the open dialog does, reporting each failure; used
     // for files named on the command line or handed over by a second start.
@@ -66,6 +68,7 @@ private:
     // Follows a database path changed in the options.
     void switchDatabase();
     void createTemplatesFolder();
+    void updateTreeCommands();
 
     QAction *addAction(const char *name, const QString &caption, const QString &hint,
                        const char *themeIcon, const char *fallbackIcon);
@@ -114,7 +117,7 @@ private:
 
     QMenu *OpenrecentItem;
     QToolBar *ToolBar1, *ToolBar2;
-    QTreeWidget *TemplsTree;
+    TemplsTree *FTemplsTree;
     QCheckBox *chMergeTags;
     QComboBox *actFontName;
     QSpinBox *actFontSize;

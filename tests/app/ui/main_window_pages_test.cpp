@@ -1,8 +1,10 @@
 #include "app/ui/main_window.h"
+#include "app/ui/templates_tree.h"
 #include "engine/labels/word_label.h"
 #include "fixtures/docx_builder.h"
 #include "profiles/profile_database.h"
 #include "profiles/sqlite_db.h"
+#include "settings/qm_options.h"
 #include "settings/ui/options_dialog.h"
 #include "support/scripted_prompt.h"
 #include "support/temp_settings.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -239,4 +242,27 @@ TEST_F(MainWindowPagesTest, FilesFromTheCommandLineOpenAndOnlyLoadedOnesAreRemem
     recent->actions().first()->trigger();
     EXPECT_EQ(tabs()->count(), 3);
     EXPECT_EQ(window->recentFiles(), QStringList(good));
+}
+
+TEST_F(MainWindowPagesTest, LoadTemplateOpensTheTreesSelectedTemplateAndRemembersIt)
+{
+    const QString catalog = TQMOptions::DefaultCatalogPath();
+    ASSERT_TRUE(QDir().mkpath(catalog));
+    const QString path = catalog + QStringLiteral("/offer.docx");
+    ASSERT_TRUE(fixtures::writeDocx(path, fixtures::para(QStringLiteral("{{Name}}"))));
+    auto *tree = part<TemplsTree>("TemplsTree");
+    tree->FillTemplateTree();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    ASSERT_TRUE(root);
+    root->setExpanded(true);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_FALSE(action("actionLoadTemplate")->isEnabled());
+    tree->setCurrentItem(root->child(0));
+    ASSERT_TRUE(action("actionLoadTemplate")->isEnabled());
+
+    action("actionLoadTemplate")->trigger();
+    ASSERT_EQ(tabs()->count(), 1);
+    qobject_cast<TWorkPage *>(tabs()->widget(0))->waitForJob();
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("offer.docx"));
+    EXPECT_EQ(window->recentFiles(), QStringList(path));
 }

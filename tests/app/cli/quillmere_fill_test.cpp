@@ -324,6 +324,19 @@ TEST_F(QuillmereFill, EmptyTagNamesPageBreaksAndTemplatesWithoutTags)
     }
 }
 
+TEST_F(QuillmereFill, TagsSaysWhereTheScanStoppedEarly)
+{
+    const QString stray = path(QStringLiteral("stray.docx"));
+    ASSERT_TRUE(fixtures::writeDocx(stray, fixtures::para(QStringLiteral("{{A}} oops }} {{B}}"))));
+    const Outcome tags = run({QStringLiteral("tags"), stray});
+    EXPECT_EQ(tags.status, 0);
+    EXPECT_EQ(tags.out.count(u'\n'), 1);
+    EXPECT_TRUE(tags.err.contains(QStringLiteral(
+        "quillmere-fill: warning: Main text, position 12: the search for tags stopped at \"}}\"")))
+        << tags.err.toStdString();
+    EXPECT_TRUE(tags.err.contains(QStringLiteral("(in \"{{A}} oops }} {{B}} \")")));
+}
+
 TEST_F(QuillmereFill, BuildWritesPdfThroughLibreOffice)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())

@@ -26,3 +26,18 @@ UPDATE qm_profile_autofill SET tag_value = CASE control_name
 INSERT INTO qm_profile_custom (id_profile, tag_name, tag_value) VALUES
   (1, 'Department', 'Purchasing'),
   (1, 'Signature', 'Alex Morgan, Office Manager');
+
+-- Values for the tags the sample templates add of their own.
+INSERT INTO qm_profile_custom (id_profile, tag_name, tag_value) VALUES
+  (1, 'ClientName', 'Jordan Lee'),
+  (1, 'ClientCompany', 'Bright Desk Studio'),
+  (1, 'ClientAddress', '8 Harbour Road, Bristol BS1 5TY'),
+  (1, 'Date', '12 March 2026'),
+  (1, 'Subject', 'Your enquiry about office furniture'),
+  (1, 'OfferNumber', 'OF-2026-014'),
+  (1, 'ValidUntil', '11 April 2026'),
+  (1, 'DeliveryTime', 'three weeks'),
+  (1, 'ContractNumber', 'SA-2026-007'),
+  (1, 'StartDate', '1 April 2026'),
+  (1, 'Term', 'twelve months'),
+  (1, 'MonthlyFee', 'GBP 120.00');

@@ -137,7 +137,7 @@ TEST(ProfileDatabase, BuildPlacesTheSameDatabaseInTheDefaultsFolder)
     createProfileDatabase(dir.filePath(QStringLiteral("fresh.db")));
     auto fresh = openProfileDatabase(dir.filePath(QStringLiteral("fresh.db")));
     EXPECT_EQ(contentOf(shipped), contentOf(*fresh));
-    EXPECT_EQ(contentOf(shipped).size(), 1 + 14 + 14 + 2);
+    EXPECT_EQ(contentOf(shipped).size(), 1 + 14 + 14 + 14);
     // Every user copies it into their own folder.
     EXPECT_TRUE(QFile::permissions(built).testFlag(QFile::ReadOther));
 }

@@ -47,7 +47,7 @@ TEST_F(ProfileFill, PairsWithoutAValueAreLeftOut)
         EXPECT_FALSE(pair.tag_value.isEmpty()) << pair.tag_name.toStdString();
         names << pair.tag_name;
     }
-    EXPECT_EQ(pairs.size(), 14);
+    EXPECT_EQ(pairs.size(), 26);
     EXPECT_EQ(names.count(QStringLiteral("FirstName")), 1);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_TRUE(profileFillValues(*db, 99).isEmpty());

@@ -81,7 +81,7 @@ TEST_F(ProfileStoreTest, IndexesOutsideTheListThrow)
     EXPECT_EQ(messageOf([&] { profiles.GetProfileItem(1); }), invalid);
     EXPECT_EQ(messageOf([&] { profiles.SetProfileItem(1, {}); }), invalid);
     EXPECT_EQ(messageOf([&] { TAutoFillManager(*db, 77).GetAutoFillItem(0); }), invalid);
-    EXPECT_EQ(messageOf([&] { TCustomFieldsManager(*db, 1).GetCustomFieldItem(2); }), invalid);
+    EXPECT_EQ(messageOf([&] { TCustomFieldsManager(*db, 1).GetCustomFieldItem(14); }), invalid);
 
     profiles.Delete(1);
     EXPECT_EQ(messageOf([&] { profiles.GetProfileItem(0); }), invalid);
@@ -115,7 +115,7 @@ TEST_F(ProfileStoreTest, DeleteRemovesEverythingOfTheProfileOnly)
     EXPECT_EQ(rows(QStringLiteral("qm_profile_autofill"), id), 0);
     EXPECT_EQ(rows(QStringLiteral("qm_profile_custom"), id), 0);
     EXPECT_EQ(rows(QStringLiteral("qm_profile_autofill"), 1), 14); // the sample stays
-    EXPECT_EQ(rows(QStringLiteral("qm_profile_custom"), 1), 2);
+    EXPECT_EQ(rows(QStringLiteral("qm_profile_custom"), 1), 14);
 }
 
 TEST_F(ProfileStoreTest, AutoFillFieldsAreChangedByControlAndRow)
@@ -263,7 +263,7 @@ TEST_F(ProfileStoreTest, LockedDatabaseChangesNothing)
 
     EXPECT_EQ(profiles.Count(), 1);
     EXPECT_EQ(rows(QStringLiteral("qm_profile_autofill"), 1), 14);
-    EXPECT_EQ(profiles.GetAutoFillTags(1).size(), 16);
+    EXPECT_EQ(profiles.GetAutoFillTags(1).size(), 28);
 }
 
 } // namespace

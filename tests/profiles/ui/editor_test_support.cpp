@@ -22,6 +22,10 @@ ProfileDatabase::ProfileDatabase(bool withProfiles)
     if (!withProfiles)
         m_db->Execute(QStringLiteral("DELETE FROM qm_profiles; DELETE FROM qm_profile_autofill;"
                                      " DELETE FROM qm_profile_custom;"));
+    // The editor's tests work on the sample's first two custom fields; the
+    // others it keeps for the sample templates are left out.
+    m_db->Execute(QStringLiteral("DELETE FROM qm_profile_custom WHERE id_profile = 1"
+                                 " AND tag_name NOT IN ('Department', 'Signature');"));
 }
 
 QString ProfileDatabase::value(const QString &sql)

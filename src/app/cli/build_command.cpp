@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -27,6 +28,8 @@ struct BuildArguments {
     QString nameColumn;
     QString profile;
     QString db;
+    int shard = 1;       // --shard K/N: this run makes the rows whose index modulo N is K-1
+    int shardCount = 1;
     bool merge = false;
     NameValueList values;      // in command-line order; later ones win
     QStringList setNames;      // names given with --set, checked against the tags
@@ -55,8 +58,24 @@ NameValueList profileValues(const BuildArguments &a)
     return values;
 }
 
+// "K/N" with 1 <= K <= N, both decimal numbers.
+void parseShard(const QString &text, BuildArguments &a)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)/([0-9]+)$"));
+    const QRegularExpressionMatch m = form.match(text);
+    bool kOk = false;
+    bool nOk = false;
+    if (m.hasMatch()) {
+        a.shard = m.captured(1).toInt(&kOk);
+        a.shardCount = m.captured(2).toInt(&nOk);
+    }
+    if (!kOk || !nOk || a.shard < 1 || a.shard > a.shardCount)
+        throw UsageError(QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"%1\"").arg(text));
+}
+
 BuildArguments parse(const QStringList &args)
 {
+    bool shardGiven = false;
     BuildArguments a;
     ArgumentReader reader(args);
     while (!reader.atEnd()) {
@@ -89,6 +108,9 @@ BuildArguments parse(const QStringList &args)
             a.csvFile = reader.valueOf(arg);
         } else if (arg == QLatin1String("--out-dir")) {
             a.outDir = reader.valueOf(arg);
+        } else if (arg == QLatin1String("--shard")) {
+            parseShard(reader.valueOf(arg), a);
+            shardGiven = true;
         } else if (arg == QLatin1String("--name-column")) {
             a.nameColumn = reader.valueOf(arg);
         } else if (arg.startsWith(u'-') || !a.templateFile.isEmpty()) {
@@ -106,6 +128,8 @@ BuildArguments parse(const QStringList &args)
         throw UsageError(QStringLiteral("build needs -o OUT or --csv DATA.csv --out-dir DIR"));
     if (!batch && !a.nameColumn.isEmpty())
         throw UsageError(QStringLiteral("--name-column needs --csv"));
+    if (!batch && shardGiven)
+        throw UsageError(QStringLiteral("--shard needs --csv"));
     if (!a.db.isEmpty() && a.profileAt < 0)
         throw UsageError(QStringLiteral("--db needs --profile"));
     if (!batch)
@@ -186,18 +210,22 @@ int buildBatch(const BuildArguments &a)
     for (qsizetype i = 1; i < records.size(); ++i) {
         const QStringList &record = records[i];
         const int rowNumber = int(i);
-        job.ClearValues();
-        applyValues(job, a.values);
-        for (qsizetype c = 0; c < header.size() && c < record.size(); ++c)
-            job.FillTag(header[c], record[c]);
-        warnUnfilled(job, QStringLiteral("row %1: ").arg(rowNumber));
-
+        // Every row's name is settled, made here or not, so that the shards
+        // of one table name each document as a single run would.
         QString stem = outputStem(nameColumn >= 0 && nameColumn < record.size()
                                       ? record[nameColumn] : QString(),
                                   rowNumber);
         if (used.contains(stem))
             stem += QStringLiteral(" (row %1)").arg(rowNumber);
         used.insert(stem);
+        if ((rowNumber - 1) % a.shardCount != a.shard - 1)
+            continue;
+
+        job.ClearValues();
+        applyValues(job, a.values);
+        for (qsizetype c = 0; c < header.size() && c < record.size(); ++c)
+            job.FillTag(header[c], record[c]);
+        warnUnfilled(job, QStringLiteral("row %1: ").arg(rowNumber));
         job.Generate([&](TWordReport &report) {
             report.SaveResultAs(QDir(a.outDir).filePath(stem + u'.' + report.ResultSuffix()));
         });

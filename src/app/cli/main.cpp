@@ -21,6 +21,7 @@ const char *const usage =
     "  quillmere-fill build TEMPLATE -o OUT [--merge] [--set NAME=VALUE]... [--values FILE.json]\n"
     "                       [--profile NAME|ID] [--db PATH]\n"
     "  quillmere-fill build TEMPLATE --csv DATA.csv --out-dir DIR [--name-column COL]\n"
+    "                       [--shard K/N]\n"
     "  quillmere-fill preview TEMPLATE -o OUT.rtf\n"
     "  quillmere-fill --help | --version\n";
 

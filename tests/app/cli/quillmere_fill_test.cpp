@@ -244,6 +244,66 @@ TEST_F(QuillmereFill, CsvMakesOneDocumentPerRow)
     EXPECT_EQ(textOf(out.filePath(QStringLiteral("3.docx"))), " and nobody at .\r");
 }
 
+TEST_F(QuillmereFill, ShardsTogetherMakeEveryRowOnceNamedAsOneRunNamesIt)
+{
+    write(path(QStringLiteral("data.csv")),
+          "Company,Name\nAcme,r1\nBeta,r2\nAcme,r3\nGamma,r4\nBeta,r5\n");
+    const auto batch = [&](const QString &dir, const QStringList &extra) {
+        const Outcome r = run(QStringList{QStringLiteral("build"), m_template, QStringLiteral("--csv"),
+                                          path(QStringLiteral("data.csv")), QStringLiteral("--out-dir"),
+                                          path(dir), QStringLiteral("--name-column"),
+                                          QStringLiteral("Company")}
+                              + extra);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return QDir(path(dir)).entryList(QDir::Files, QDir::Name);
+    };
+    const QStringList whole = batch(QStringLiteral("whole"), {});
+    ASSERT_EQ(whole.size(), 5);
+    EXPECT_EQ(batch(QStringLiteral("one"), {QStringLiteral("--shard"), QStringLiteral("1/1")}), whole);
+
+    // Rows 1, 4 / 2, 5 / 3: the row index modulo 3 is K-1.
+    EXPECT_EQ(batch(QStringLiteral("k1"), {QStringLiteral("--shard"), QStringLiteral("1/3")}),
+              QStringList({"Acme.docx", "Gamma.docx"}));
+    EXPECT_EQ(batch(QStringLiteral("k2"), {QStringLiteral("--shard"), QStringLiteral("2/3")}),
+              QStringList({"Beta (row 5).docx", "Beta.docx"}));
+    EXPECT_EQ(batch(QStringLiteral("k3"), {QStringLiteral("--shard"), QStringLiteral("3/3")}),
+              QStringList({"Acme (row 3).docx"}));
+    EXPECT_EQ(textOf(path(QStringLiteral("k3/Acme (row 3).docx"))), "Acme and r3 at Acme.\r");
+
+    // More shards than rows: the ones past the end make nothing and succeed.
+    EXPECT_TRUE(batch(QStringLiteral("k7"), {QStringLiteral("--shard"), QStringLiteral("7/9")}).isEmpty());
+}
+
+// The sample templates of the default catalog list their tags and build with
+// the sample profile of the shipped database, every tag filled.
+TEST_F(QuillmereFill, SampleTemplatesFillFromTheSampleProfile)
+{
+    const QString db = path(QStringLiteral("qmere_db.db"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QM_BINARY_DIR "/share/quillmere/qmere_db.db"), db));
+    const QDir samples(QStringLiteral(QM_SOURCE_ROOT "/data/templates"));
+    const QStringList files = samples.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, QStringList({"Letter.docx", "Price offer.docx", "Service contract.rtf"}));
+    for (const QString &file : files) {
+        const QString sample = samples.filePath(file);
+        const QByteArray before = bytes(sample);
+        const Outcome tags = run({QStringLiteral("tags"), sample});
+        ASSERT_EQ(tags.status, 0) << file.toStdString() << tags.err.toStdString();
+        EXPECT_TRUE(tags.out.contains(QStringLiteral("{{Company}}"))) << file.toStdString();
+
+        const QString out = path(file);
+        const Outcome built = run({QStringLiteral("build"), sample, QStringLiteral("-o"), out,
+                                   QStringLiteral("--profile"), QStringLiteral("Sample"),
+                                   QStringLiteral("--db"), db});
+        ASSERT_EQ(built.status, 0) << file.toStdString() << built.err.toStdString();
+        EXPECT_TRUE(built.err.isEmpty()) << file.toStdString() << built.err.toStdString();
+        const QString text = textOf(out);
+        EXPECT_FALSE(text.contains(QStringLiteral("{{"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Northwind Supplies Ltd"))) << file.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Bright Desk Studio"))) << file.toStdString();
+        EXPECT_EQ(bytes(sample), before);
+    }
+}
+
 TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
 {
     write(path(QStringLiteral("bad.json")), R"({"A": "1",})");
@@ -285,6 +345,41 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
           QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--name-column"),
           QStringLiteral("Nope")},
          2, QStringLiteral("no column named \"Nope\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("0/2")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"0/2\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("3/2")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"3/2\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("1/0")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"1/0\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("2")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"2\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("a/b")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"a/b\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("1/2/3")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"1/2/3\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("-1/2")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"-1/2\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--shard"),
+          QStringLiteral("1/99999999999")},
+         1, QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"1/99999999999\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("-o"), out, QStringLiteral("--shard"),
+          QStringLiteral("1/2")},
+         1, QStringLiteral("--shard needs --csv")},
     };
     for (const Case &c : cases) {
         const Outcome r = run(c.args);

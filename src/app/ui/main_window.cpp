@@ -347,6 +347,12 @@ void TfrmMDIMain::createToolBars()
     ToolBar2->addAction(actionBackGraundColor);
     ToolBar2->addSeparator();
 
+    // Buttons without a caption are named by their hint for screen readers.
+    for (QAction *action : ToolBar2->actions()) {
+        if (QWidget *button = ToolBar2->widgetForAction(action); button && action->text().isEmpty())
+            button->setAccessibleName(action->statusTip());
+    }
+
     cbProfiles = new QComboBox(ToolBar2);
     cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
     cbProfiles->setAccessibleName(QStringLiteral("Profile"));

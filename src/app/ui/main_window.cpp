@@ -37,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -217,6 +218,31 @@ void TfrmMDIMain::createActions()
     connect(actionBackGraundColor, &QAction::triggered, this, [this] {
         runCommand([this] { showColorInput(*FBackgroundColorInput, TColorType::BACKGROUND); });
     });
+
+    // The keys people know from their word processor and file manager.
+    const std::pair<QAction *, QKeySequence> keys[] = {
+        {actionLoadTemplateFrom, QKeySequence::Open},
+        {actionClosePage, QKeySequence::Close},
+        {actionCloseAllPage, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+        {actionClose, QKeySequence::Quit},
+        {actionLoadTemplate, QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {actionAddTemplate, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {actAutoFill, QKeySequence(Qt::Key_F8)},
+        {actionBuild, QKeySequence(Qt::Key_F9)},
+        {actionHelp, QKeySequence::HelpContents},
+        {actionOptions, QKeySequence::Preferences},
+        {actionLBLPrev, QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {actionLBLNext, QKeySequence(Qt::ALT | Qt::Key_Down)},
+        {actionBold, QKeySequence::Bold},
+        {actionItalic, QKeySequence::Italic},
+        {actionUnderline, QKeySequence::Underline},
+    };
+    for (const auto &[action, key] : keys) {
+        action->setShortcut(key);
+        if (!action->shortcut().isEmpty())
+            action->setToolTip(QStringLiteral("%1 (%2)").arg(action->toolTip(),
+                                   action->shortcut().toString(QKeySequence::NativeText)));
+    }
 
     const std::pair<QAction *, void (TWorkPage::*)()> styles[] = {
         {actionBold, &TWorkPage::actionBoldClick},

@@ -5,6 +5,7 @@
 #include "common/prompt.h"
 #include "common/qm_error.h"
 #include "common/ui/command_guard.h"
+#include "engine/labels/word_label.h"
 #include "engine/word_report.h"
 #include "settings/qm_options.h"
 #include "workpage/ui/inplace_edit.h"
@@ -208,6 +209,22 @@ TWordLabel *TWorkArea::rowLabel(int row) const
 void TWorkArea::SetHint(const QString &text)
 {
     m_statusText->setText(text);
+    m_showsStory = false;
+}
+
+void TWorkArea::ShowLabel(const TWordLabel &label)
+{
+    const LabelStory &story = label.Story();
+    if (story.kind == LabelStory::Kind::Main) {
+        if (m_showsStory)
+            SetHint(QString());
+        HighlightTag(label.DisplayLabelName(), label.InTextPosition());
+        return;
+    }
+    ViewContainer->ClearSelection();
+    SetHint(QStringLiteral("This tag is in: %1. The preview marks tags of the main text only.")
+                .arg(story.DisplayText()));
+    m_showsStory = true;
 }
 
 QString TWorkArea::hint() const

@@ -49,6 +49,10 @@ public:
 
     // Selects the count-th occurrence of the tag `text` in the preview.
     void HighlightTag(const QString &text, int count);
+    // Marks `label` in the preview. The preview marks tags of the main text
+    // only: for a tag of another story (a header, a text box) the status
+    // text says where it stands instead.
+    void ShowLabel(const TWordLabel &label);
 
     bool isBusy() const;
     // Blocks until the running job has ended and its end has been handled.
@@ -91,5 +95,6 @@ private:
     QPushButton *sBitBtn1;
     QPushButton *sBitBtn2;
     QLabel *m_statusText;
+    bool m_showsStory = false;   // the status text names the current tag's story
     QProgressBar *FProgr;
 };

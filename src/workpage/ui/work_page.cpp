@@ -61,7 +61,7 @@ void TWorkPage::WorkGridCellSelected(int row)
     // In merged mode the row's tag is the first occurrence, which is marked.
     if (TWordLabel *label = FWorkArea->rowLabel(row)) {
         emit labelChanged(label);
-        FWorkArea->HighlightTag(label->DisplayLabelName(), label->InTextPosition());
+        FWorkArea->ShowLabel(*label);
     }
 }
 

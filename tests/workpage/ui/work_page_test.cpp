@@ -196,6 +196,29 @@ TEST_F(WorkPageTest, EachRowSelectsItsOwnOccurrenceInThePreviewAlsoInATableCell)
     EXPECT_GT(selections[3].startOffset, selections[2].startOffset);
 }
 
+TEST_F(WorkPageTest, ATagOutsideTheMainTextIsNamedInTheStatusTextInsteadOfMarked)
+{
+    // A text box as a word processor writes it, its fallback copy beside it.
+    const QString box = QStringLiteral("<w:txbxContent>") + fixtures::para(QStringLiteral("Boxed {{Name}}"))
+        + QStringLiteral("</w:txbxContent>");
+    const QString textBox = QStringLiteral(
+        R"(<w:p><w:r><mc:AlternateContent><mc:Choice Requires="wps"><w:drawing><wp:anchor>)"
+        R"(<a:graphic><a:graphicData><wps:wsp><wps:txbx>%1</wps:txbx></wps:wsp></a:graphicData>)"
+        R"(</a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape>)"
+        R"(<v:textbox>%1</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)").arg(box);
+    auto page = load(docx(fixtures::para(QStringLiteral("Dear {{Name}}")) + textBox));
+    ASSERT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({"Name", "Name"}));
+    TPreviewViewer &viewer = *page->WorkArea()->viewer();
+    page->SetHint(QStringLiteral("hint"));
+
+    page->NextLabel();
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Text box 1. The preview marks tags of the main text only."));
+    EXPECT_TRUE(viewer.Selection().isEmpty());
+    page->PreviousLabel();
+    EXPECT_EQ(page->Hint(), QString());
+    EXPECT_EQ(viewer.SelectedText(), QStringLiteral("{{Name}}"));
+}
+
 TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)
 {
     auto page = load(docx(fixtures::para(QStringLiteral(u"{{Name}} {{name}} {{Straße}} {{ä}}"))));

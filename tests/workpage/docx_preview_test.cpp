@@ -138,11 +138,13 @@ TEST_F(DocxPreview, TablesKeepStyleFormatsMergesAndNesting)
     EXPECT_EQ(textOf(paragraphOf(d.body, 1)), QStringLiteral("after"));
 }
 
-TEST_F(DocxPreview, TheHeaderShowsOnThePageButStaysOutOfTheText)
+TEST_F(DocxPreview, HeaderAndSectionBreakShowOnThePageButStayOutOfTheText)
 {
     fixtures::DocxFixture fixture;
-    fixture.body = fixtures::para(QStringLiteral("Body {{Name}}"))
-        + R"(<w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr>)";
+    // The first section ends after the first paragraph; the next starts a page.
+    fixture.body = QStringLiteral(R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr></w:pPr>)"
+                                  R"(<w:r><w:t>Body {{Name}}</w:t></w:r></w:p>)")
+        + fixtures::para(QStringLiteral("Next"));
     fixture.relationships = QStringLiteral(
         R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
     fixture.parts = {{QStringLiteral("word/header1.xml"),
@@ -159,8 +161,10 @@ TEST_F(DocxPreview, TheHeaderShowsOnThePageButStaysOutOfTheText)
     EXPECT_TRUE(rtf.contains("Letterhead")) << rtf.constData();
     EXPECT_EQ(readRtf(rtf).text, doc->text());
     const PreviewDocument d = readPreviewRtf(rtf);
-    ASSERT_EQ(d.body.blocks.size(), 1u);
+    ASSERT_EQ(d.body.blocks.size(), 2u);
     EXPECT_EQ(textOf(paragraphOf(d.body, 0)), QStringLiteral("Body {{Name}}"));
+    EXPECT_FALSE(paragraphOf(d.body, 0).format.pageBreakBefore);
+    EXPECT_TRUE(paragraphOf(d.body, 1).format.pageBreakBefore);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,13 @@ public:
                 targets_.insert(rel.id, rel.target);
         }
         colors_.push_back(kAutoColor);
+        // A section that does not run on continuously starts on a new page.
+        const pugi::xpath_node_set sections = body.select_nodes(".//w:sectPr");
+        for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+            const pugi::xml_node next = sections[i + 1].node();
+            if (QByteArray(next.child("w:type").attribute("w:val").value()) != "continuous")
+                sectionEnds_.insert(docx::ancestor(sections[i].node(), "w:p").internal_object());
+        }
     }
 
     // Renders the first section's header and footer: shown on the page, never
@@ -155,6 +163,12 @@ public:
         else if (jc == QLatin1String("both") || jc == QLatin1String("distribute"))
             body_ += "\\qj";
         paragraphLayout(layout_.paragraph(p));
+        if (newPage_ && tables_.empty()) {
+            body_ += "\\pagebb";
+            newPage_ = false;
+        }
+        if (sectionEnds_.contains(p.internal_object()))
+            newPage_ = true;
         // The mark's format: what an empty paragraph's height comes from.
         const pugi::xml_node markProps = p.child("w:pPr").child("w:rPr");
         const CharFormat mark = styles_.format(markProps, p);
@@ -474,6 +488,8 @@ private:
     docxrtf::Page page_;
     std::vector<OpenTable> tables_;
     QByteArray headers_;
+    QSet<const void *> sectionEnds_;   // paragraphs after which a new page starts
+    bool newPage_ = false;
     bool pendingParagraph_ = false;
 };
 

@@ -1,7 +1,17 @@
 #include "app/cli/cli_support.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The reason of the first write to standard output that failed; a full disk
+// or a closed pipe must not pass for success.
+int stdoutErrno = 0;
+
+} // namespace
 
 QString ArgumentReader::valueOf(const QString &option)
 {
@@ -13,7 +23,18 @@ QString ArgumentReader::valueOf(const QString &option)
 void printOut(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        && stdoutErrno == 0)
+        stdoutErrno = errno ? errno : EIO;
+}
+
+void flushOut()
+{
+    if (std::fflush(stdout) != 0 && stdoutErrno == 0)
+        stdoutErrno = errno ? errno : EIO;
+    if (stdoutErrno != 0 || std::ferror(stdout))
+        throw QmError(QStringLiteral("Cannot write to standard output: %1.")
+                          .arg(QString::fromLocal8Bit(std::strerror(stdoutErrno ? stdoutErrno : EIO))));
 }
 
 void warn(const QString &text)

@@ -29,6 +29,9 @@ private:
 };
 
 void printOut(const QString &text);
+// Writes what printOut buffered; raises QmError naming standard output when
+// any of it could not be written.
+void flushOut();
 // "quillmere-fill: warning: <text>" on standard error.
 void warn(const QString &text);
 // The lower-case suffix of `path`, which must be one of `allowed`.

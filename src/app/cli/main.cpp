@@ -48,6 +48,21 @@ int run(const QString &command, const QStringList &rest)
     throw UsageError(QStringLiteral("unknown command \"%1\"").arg(command));
 }
 
+int runArguments(const QStringList &args)
+{
+    if (args.first() == QLatin1String("--help")) {
+        printOut(QString::fromLatin1(usage));
+        return 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        loadProgramVersion();
+        printOut(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion));
+        return 0;
+    }
+    installProgramDefaults();
+    return run(args.first(), args.mid(1));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,23 +71,14 @@ int main(int argc, char **argv)
     WarningPrompt warnings;
     installPrompt(&warnings);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help")) {
-        std::fputs(usage, args.isEmpty() ? stderr : stdout);
-        return args.isEmpty() ? 1 : 0;
-    }
-    if (args.first() == QLatin1String("--version")) {
-        try {
-            loadProgramVersion();
-        } catch (const EFileVersionInfo &error) {
-            std::fprintf(stderr, "quillmere-fill: %s\n", error.what());
-            return 2;
-        }
-        std::printf("%s %s\n", qUtf8Printable(ProgramName), qUtf8Printable(ProgramVersion));
-        return 0;
+    if (args.isEmpty()) {
+        std::fputs(usage, stderr);
+        return 1;
     }
     try {
-        installProgramDefaults();
-        return run(args.first(), args.mid(1));
+        const int status = runArguments(args);
+        flushOut();
+        return status;
     } catch (const UsageError &e) {
         std::fprintf(stderr, "quillmere-fill: %s\n%s", e.what(), usage);
         return 1;

@@ -42,10 +42,12 @@ protected:
 
     void TearDown() override { EXPECT_EQ(bytes(m_template), m_templateBytes); }
 
-    Outcome run(const QStringList &args)
+    Outcome run(const QStringList &args, const QString &stdoutFile = QString())
     {
         QProcess p;
         p.setWorkingDirectory(m_dir.path());
+        if (!stdoutFile.isEmpty())
+            p.setStandardOutputFile(stdoutFile);
         p.start(QStringLiteral(QM_BINARY_DIR "/bin/quillmere-fill"), args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -98,6 +100,21 @@ TEST_F(QuillmereFill, TagsListsEveryOccurrenceAsJson)
     const Outcome plain = run({QStringLiteral("tags"), m_template});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out.count(u'\n'), 3);
+}
+
+TEST_F(QuillmereFill, OutputThatCannotBeWrittenIsAnError)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    for (const QStringList &args : {QStringList{QStringLiteral("tags"), m_template},
+                                    QStringList{QStringLiteral("tags"), m_template, QStringLiteral("--json")},
+                                    QStringList{QStringLiteral("--help")}}) {
+        const Outcome r = run(args, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_EQ(r.err.trimmed(),
+                  "quillmere-fill: Cannot write to standard output: No space left on device.")
+            << r.err.toStdString();
+    }
 }
 
 TEST_F(QuillmereFill, BuildAppliesValuesInArgumentOrderLaterOnesWinning)

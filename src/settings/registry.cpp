@@ -229,7 +229,7 @@ bool TRegistry::ValueExists(const QString &name)
 QStringList TRegistry::GetValueNames()
 {
     QStringList names;
-    for (const RegistryValue &v : openKey().values)
+    for (const RegistryValue &v : openKey().values())
         names << v.name;
     return names;
 }

@@ -16,16 +16,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool samePath(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!sameName(a[i], b[i]))
-            return false;
-    return true;
-}
-
 QString quoted(const QString &text)
 {
     QString result = QStringLiteral("\"");
@@ -256,12 +246,19 @@ private:
 
 } // namespace
 
+QString foldedRegistryName(QStringView name)
+{
+    QString folded;
+    folded.reserve(name.size());
+    for (const char32_t c : name.toUcs4())
+        folded += QStringView(QChar::fromUcs4(QChar::toCaseFolded(c)));
+    return folded;
+}
+
 RegistryValue *RegistryKey::value(const QString &name)
 {
-    for (RegistryValue &v : values)
-        if (sameName(v.name, name))
-            return &v;
-    return nullptr;
+    const auto found = m_positions.constFind(foldedRegistryName(name));
+    return found == m_positions.cend() ? nullptr : &m_values[*found];
 }
 
 const RegistryValue *RegistryKey::value(const QString &name) const
@@ -276,19 +273,23 @@ void RegistryKey::setValue(const RegistryValue &v)
         *existing = v;
         existing->name = name;
     } else {
-        values.append(v);
+        m_positions.insert(foldedRegistryName(v.name), m_values.size());
+        m_values.append(v);
     }
 }
 
 bool RegistryKey::removeValue(const QString &name)
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (sameName(values[i].name, name)) {
-            values.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const auto found = m_positions.constFind(foldedRegistryName(name));
+    if (found == m_positions.cend())
+        return false;
+    const qsizetype removed = *found;
+    m_values.removeAt(removed);
+    m_positions.erase(found);
+    for (qsizetype &position : m_positions)
+        if (position > removed)
+            --position;
+    return true;
 }
 
 QStringList RegistryData::splitPath(const QString &path)
@@ -296,12 +297,19 @@ QStringList RegistryData::splitPath(const QString &path)
     return path.split(u'\\', Qt::SkipEmptyParts);
 }
 
+namespace {
+
+QString foldedPath(const QStringList &path)
+{
+    return foldedRegistryName(path.join(u'\\'));
+}
+
+} // namespace
+
 RegistryKey *RegistryData::key(const QStringList &path)
 {
-    for (RegistryKey &k : m_keys)
-        if (samePath(k.path, path))
-            return &k;
-    return nullptr;
+    const auto found = m_positions.constFind(foldedPath(path));
+    return found == m_positions.cend() ? nullptr : &m_keys[*found];
 }
 
 const RegistryKey *RegistryData::key(const QStringList &path) const
@@ -313,12 +321,15 @@ RegistryKey &RegistryData::createKey(const QStringList &path)
 {
     for (qsizetype depth = 1; depth <= path.size(); ++depth) {
         const QStringList parent = path.first(depth);
-        if (!key(parent))
-            m_keys.append(RegistryKey{parent, {}});
+        if (!key(parent)) {
+            m_positions.insert(foldedPath(parent), m_keys.size());
+            m_keys.append(RegistryKey(parent));
+        }
     }
     if (RegistryKey *existing = key(path))
         return *existing;
-    m_keys.append(RegistryKey{path, {}});
+    m_positions.insert(foldedPath(path), m_keys.size());
+    m_keys.append(RegistryKey(path));
     return m_keys.last();
 }
 
@@ -329,7 +340,7 @@ QByteArray RegistryData::toRegFile() const
         QStringList fullPath = k.path;
         fullPath.prepend(kRoot);
         text += QStringLiteral("\n[") + fullPath.join(u'\\') + QStringLiteral("]\n");
-        for (const RegistryValue &v : k.values) {
+        for (const RegistryValue &v : k.values()) {
             text += v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
             text += u'=';
             if (v.type == RegistryValue::Type::Integer)

@@ -6,6 +6,7 @@
 #include "common/qm_error.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,16 @@ struct RegistryValue {
     bool operator==(const RegistryValue &) const = default;
 };
 
-struct RegistryKey {
-    QStringList path;   // components below HKEY_CURRENT_USER, as first written
-    QList<RegistryValue> values;
+// A key and its values. Names are looked up through a hash of their
+// case-folded form, so that files with many thousands of values stay fast.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    explicit RegistryKey(const QStringList &path) : path(path) {}
 
+    QStringList path;   // components below HKEY_CURRENT_USER, as first written
+
+    const QList<RegistryValue> &values() const { return m_values; }
     RegistryValue *value(const QString &name);
     const RegistryValue *value(const QString &name) const;
     // Stores `v`; a value of the same name keeps its place and the case of its name.
@@ -44,6 +51,10 @@ struct RegistryKey {
     bool removeValue(const QString &name);
 
     bool operator==(const RegistryKey &) const = default;
+
+private:
+    QList<RegistryValue> m_values;          // in first-written order
+    QHash<QString, qsizetype> m_positions;  // folded name -> index in m_values
 };
 
 // Names of keys and values are compared without regard to letter case.
@@ -66,5 +77,10 @@ public:
     static std::optional<RegistryData> fromRegFile(const QByteArray &bytes, QString &error);
 
 private:
-    QList<RegistryKey> m_keys;   // parents before their children
+    QList<RegistryKey> m_keys;             // parents before their children
+    QHash<QString, qsizetype> m_positions; // folded path -> index in m_keys
 };
+
+// The form under which a key or value name is looked up: equal for names
+// that differ only in letter case.
+QString foldedRegistryName(QStringView name);

@@ -285,6 +285,37 @@ TEST(Registry, DeepKeysAreReadPromptlyUpToTheRegistryLimit)
     }
 }
 
+TEST(Registry, ManyKeysAndValuesAreFoundByAnyCaseOfTheirName)
+{
+    constexpr int count = 20000;
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Big]\n";
+    for (int i = 0; i < count; ++i)
+        text += "\"V" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\n";
+    for (int i = 0; i < count; ++i)
+        text += "[HKEY_CURRENT_USER\\Keys\\K" + QByteArray::number(i) + "]\n";
+    text += "[HKEY_CURRENT_USER\\\xc3\x84rger]\n";   // "Ärger"
+    QString error;
+    std::optional<RegistryData> data = RegistryData::fromRegFile(text, error);
+    ASSERT_TRUE(data) << error.toStdString();
+    EXPECT_EQ(data->keys().size(), count + 3);
+    EXPECT_TRUE(data->key({"keys", "k19999"}));
+    EXPECT_TRUE(data->key({QStringLiteral("\u00e4RGER")}));
+    EXPECT_FALSE(data->key({"Keys", "K20000"}));
+
+    RegistryKey *big = data->key({"BIG"});
+    ASSERT_TRUE(big);
+    ASSERT_EQ(big->values().size(), count);
+    EXPECT_EQ(big->value("v12345")->text, "12345");
+    // Removing a value keeps every later one reachable under its own name.
+    EXPECT_TRUE(big->removeValue("V100"));
+    EXPECT_FALSE(big->value("V100"));
+    EXPECT_EQ(big->value("v101")->text, "101");
+    EXPECT_EQ(big->value("V19999")->text, "19999");
+    big->setValue({"v100", RegistryValue::Type::String, "back", 0});
+    EXPECT_EQ(big->values().last().name, "v100");
+    EXPECT_EQ(RegistryData::fromRegFile(data->toRegFile(), error), data);
+}
+
 // The child side of the tests below: runs only when the parent starts this
 // program with QM_REGISTRY_CHILD set.
 TEST(RegistryChild, Work)

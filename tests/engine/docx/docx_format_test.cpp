@@ -215,9 +215,44 @@ TEST_F(DocxFormat, SetFormatSplitsRunsAndKeepsOtherProperties)
               QStringLiteral("w:rPr w:rStyle w:rFonts w:b w:bCs w:i w:iCs w:caps w:strike w:color w:spacing w:sz "
                              "w:szCs w:highlight w:u w:lang w14:ligatures w:rPrChange"));
     EXPECT_TRUE(rPr.contains(QStringLiteral(R"(w:u w:val="double")")));
-    EXPECT_TRUE(rPr.contains(QStringLiteral(R"(w:eastAsia="Georgia")")));
+    // The font goes into the Latin slots; the East Asian one stays.
+    EXPECT_TRUE(rPr.contains(QStringLiteral(R"(w:ascii="Georgia")")));
+    EXPECT_TRUE(rPr.contains(QStringLiteral(R"(w:hAnsi="Georgia")")));
+    EXPECT_TRUE(rPr.contains(QStringLiteral(R"(w:eastAsia="MS Mincho")")));
     EXPECT_FALSE(rPr.contains(QStringLiteral("Theme")));
     expectConsistent(*doc);
+}
+
+TEST_F(DocxFormat, NewPropertiesGoBeforeExtensionElements)
+{
+    const auto doc = openBody(QStringLiteral(
+        R"(<w:p><w:r><w:rPr><w:b/><w14:ligatures w14:val="standard"/><w14:numForm w14:val="oldStyle"/></w:rPr><w:t>{{A}}</w:t></w:r></w:p>)"));
+    FormatChange change;
+    change.halfPoints = 30;
+    change.color = 0x0000FF;
+    change.underline = true;
+    doc->setFormat(0, 5, change);
+    EXPECT_TRUE(doc->documentXml().contains(
+        R"(<w:rPr><w:b/><w:color w:val="FF0000"/><w:sz w:val="30"/><w:szCs w:val="30"/><w:u w:val="single"/>)"
+        R"(<w14:ligatures w14:val="standard"/><w14:numForm w14:val="oldStyle"/></w:rPr>)"))
+        << doc->documentXml().constData();
+}
+
+TEST_F(DocxFormat, ValueFontKeepsTheEastAsianAndComplexScriptSlots)
+{
+    const QString fonts = QStringLiteral(
+        R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" w:eastAsia="MS Mincho" w:cstheme="minorBidi"/>)");
+    const auto doc = openBody(QStringLiteral("<w:p><w:r><w:rPr>%1</w:rPr><w:t>x{{A}}</w:t></w:r></w:p>").arg(fonts));
+    FormatChange change;
+    change.name = QStringLiteral("Georgia");
+    doc->setFormat(1, 6, change);
+    doc->replace(1, 6, QStringLiteral("Ann"));
+    const QByteArray xml = doc->documentXml();
+    EXPECT_TRUE(xml.contains(R"(<w:rFonts w:eastAsia="MS Mincho" w:cstheme="minorBidi" w:ascii="Georgia" w:hAnsi="Georgia"/>)"))
+        << xml.constData();
+    EXPECT_EQ(doc->formatAt(1).name, QStringLiteral("Georgia"));
+    // The text before the tag keeps its own fonts.
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:rPr>%1</w:rPr><w:t>x</w:t>").arg(fonts).toUtf8()));
 }
 
 TEST_F(DocxFormat, TurningOffInheritedPropertiesWritesThemOff)

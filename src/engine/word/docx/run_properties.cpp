@@ -23,25 +23,30 @@ const char *const kOrder[] = {
 // Children of w:pPr that follow its w:rPr.
 const char *const kAfterMarkProperties[] = {"w:sectPr", "w:pPrChange"};
 
+// Where a child goes: its place in the table; extension elements of other
+// namespaces (w14:ligatures and the like) after every WordprocessingML one,
+// and the revision record last. Unknown w: elements are stepped over (-1).
 int rank(const char *name)
 {
     for (int i = 0; i < int(std::size(kOrder)); ++i) {
         if (!std::strcmp(kOrder[i], name))
             return i;
     }
+    if (!std::strcmp(name, "w:rPrChange"))
+        return int(std::size(kOrder)) + 1;
+    if (std::strncmp(name, "w:", 2) != 0)
+        return int(std::size(kOrder));
     return -1;
 }
 
-// The child `name` of rPr, created where the schema puts it. Elements the
-// table does not know (extensions) are stepped over.
+// The child `name` of rPr, created where the schema puts it.
 pugi::xml_node ensure(pugi::xml_node rPr, const char *name)
 {
     if (pugi::xml_node existing = rPr.child(name))
         return existing;
     const int r = rank(name);
     for (pugi::xml_node c = rPr.first_child(); c; c = c.next_sibling()) {
-        const int cr = rank(c.name());
-        if (cr > r || !std::strcmp(c.name(), "w:rPrChange"))
+        if (c.type() == pugi::node_element && rank(c.name()) > r)
             return rPr.insert_child_before(name, c);
     }
     return rPr.append_child(name);
@@ -95,16 +100,34 @@ pugi::xml_node markProperties(pugi::xml_node paragraph)
     return pPr.append_child("w:rPr");
 }
 
+void setFontSlots(pugi::xml_node rPr, const QString &name, std::initializer_list<FontSlot> fontSlots)
+{
+    pugi::xml_node fonts = ensure(rPr, "w:rFonts");
+    const QByteArray utf8 = name.toUtf8();
+    const auto set = [&](const char *slot, const char *theme) {
+        setAttr(fonts, slot, utf8.constData());
+        fonts.remove_attribute(theme);
+    };
+    for (FontSlot slot : fontSlots) {
+        switch (slot) {
+        case FontSlot::Latin:
+            set("w:ascii", "w:asciiTheme");
+            set("w:hAnsi", "w:hAnsiTheme");
+            break;
+        case FontSlot::EastAsian:
+            set("w:eastAsia", "w:eastAsiaTheme");
+            break;
+        case FontSlot::ComplexScript:
+            set("w:cs", "w:cstheme");
+            break;
+        }
+    }
+}
+
 void applyChange(pugi::xml_node rPr, const FormatChange &change, int inheritedHighlight)
 {
-    if (change.name) {
-        pugi::xml_node fonts = ensure(rPr, "w:rFonts");
-        const QByteArray name = change.name->toUtf8();
-        for (const char *slot : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
-            setAttr(fonts, slot, name.constData());
-        for (const char *theme : {"w:asciiTheme", "w:hAnsiTheme", "w:eastAsiaTheme", "w:cstheme"})
-            fonts.remove_attribute(theme);
-    }
+    if (change.name)
+        setFontSlots(rPr, *change.name, {FontSlot::Latin});
     if (change.bold) {
         setOnOff(rPr, "w:b", *change.bold);
         setOnOff(rPr, "w:bCs", *change.bold);

@@ -4,6 +4,8 @@
 
 #include "engine/word/char_format.h"
 
+#include <QString>
+#include <initializer_list>
 #include <pugixml.hpp>
 
 namespace docx {
@@ -13,7 +15,16 @@ pugi::xml_node runProperties(pugi::xml_node run);
 // The w:rPr of a paragraph's mark (in w:pPr), created in place when missing.
 pugi::xml_node markProperties(pugi::xml_node paragraph);
 
-// Sets the properties `change` holds directly in `rPr`. A highlight of 0
+// The font slots of w:rFonts: Latin (ascii and hAnsi), East Asian and
+// complex script.
+enum class FontSlot { Latin, EastAsian, ComplexScript };
+
+// Writes `name` into the given slots of the run's fonts, dropping their
+// theme fonts; the other slots stay as they are.
+void setFontSlots(pugi::xml_node rPr, const QString &name, std::initializer_list<FontSlot> fontSlots);
+
+// Sets the properties `change` holds directly in `rPr`; a font name goes
+// into the Latin slots only. A highlight of 0
 // removes the direct highlight and, where the styles give one
 // (`inheritedHighlight` > 0), writes "none". A colour above 0xFFFFFF is the
 // automatic colour; a size below one half point is ignored.

@@ -208,12 +208,8 @@ void TWordReport::SaveResultAs(const QString &FileName)
 {
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     WordDocument &result = FWordApplication->ActiveDocument();
-    if (suffix == QLatin1String("rtf"))
-        result.SaveAs(FileName, wdFormatRTF);
-    else if (suffix == QLatin1String("pdf"))
-        result.SaveAs(FileName, wdFormatPDF);
-    else if (suffix == QLatin1String("docx"))
-        result.SaveAs(FileName, wdFormatDocumentDefault);
+    if (suffix == QLatin1String("rtf") || suffix == QLatin1String("pdf") || suffix == QLatin1String("docx"))
+        result.SaveWholeAs(FileName, suffix);
     else
         result.SaveAs(FileName);
 }

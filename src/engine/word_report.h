@@ -56,8 +56,9 @@ public:
     // italic, underline) and size in points.
     void Insert(const QString &str, TFontStyles style, int fontsize);
 
-    // Writes the document BuildResult made to `FileName`: .rtf as RTF, .pdf
-    // through LibreOffice, anything else in the document's own format.
+    // Writes the document BuildResult made to `FileName`: .docx, .rtf and
+    // .pdf whole, through LibreOffice when the format is not the document's
+    // own; anything else in the document's own format.
     void SaveResultAs(const QString &FileName);
     // The suffix of the result document's own format: "docx" or "rtf".
     QString ResultSuffix() const;

@@ -7,6 +7,7 @@
 #include "engine/word/word_application.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,20 +22,22 @@ bool isSameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-// LibreOffice renders the document's own file as PDF in a private folder;
-// the PDF then takes its place at `fileName`.
-void writePdf(const StoryDocument &story, const QString &fileName)
+// LibreOffice converts the document's own file, written in a private
+// folder, to `suffix` (pdf, rtf, docx); the result then takes its place at
+// `fileName`.
+void writeConverted(const StoryDocument &story, const QString &fileName, const QString &suffix)
 {
     QTemporaryDir work;
     if (!work.isValid())
         throw QmError(QStringLiteral("Cannot write \"%1\": no temporary folder for the conversion.")
                           .arg(fileName));
+    QDir().mkpath(work.filePath(QStringLiteral("out")));
     const QString source = work.filePath(QStringLiteral("document.") + story.nativeSuffix());
     story.save(source);
-    const QString pdf = convertWithLibreOffice(source, QStringLiteral("pdf"), work.path());
+    const QString converted = convertWithLibreOffice(source, suffix, work.filePath(QStringLiteral("out")));
     writeFileReplacing(fileName, [&](const QString &path) {
         QFile::remove(path);
-        if (!QFile::copy(pdf, path))
+        if (!QFile::copy(converted, path))
             throw QmError(QStringLiteral("Cannot write \"%1\".").arg(fileName));
     });
 }
@@ -170,12 +173,27 @@ void WordDocument::SaveAs(const QString &fileName, std::optional<int> fileFormat
         writeFileReplacing(fileName, [&](const QString &path) { s.save(path); });
         break;
     case wdFormatPDF:
-        writePdf(s, fileName);
+        writeConverted(s, fileName, QStringLiteral("pdf"));
         break;
     default:
         throw QmError(QStringLiteral("\"%1\" cannot be written: file format %2 is not supported.")
                           .arg(fileName, QString::number(format)));
     }
+    m_fullName = QFileInfo(fileName).absoluteFilePath();
+    m_changed = false;
+}
+
+void WordDocument::SaveWholeAs(const QString &fileName, const QString &suffix)
+{
+    const StoryDocument &s = story();
+    if (suffix == s.nativeSuffix()) {
+        SaveAs(fileName);
+        return;
+    }
+    if (!m_openedFrom.isEmpty() && isSameFile(fileName, m_openedFrom))
+        throw QmError(QStringLiteral("\"%1\" is the template itself; a template is never written.")
+                          .arg(fileName));
+    writeConverted(s, fileName, suffix);
     m_fullName = QFileInfo(fileName).absoluteFilePath();
     m_changed = false;
 }

@@ -52,6 +52,11 @@ public:
     // format it is written in its own format. From then on the document
     // belongs to that file.
     void SaveAs(const QString &fileName, std::optional<int> fileFormat = std::nullopt);
+    // Writes the whole document to `fileName` in the format of `suffix`
+    // ("docx", "rtf", "pdf"): its own format directly, any other converted by
+    // LibreOffice, so headers, sections and the rest survive (SaveAs with
+    // format 6 gives the RTF rendering of the main story instead).
+    void SaveWholeAs(const QString &fileName, const QString &suffix);
 
     // Closes the document, discarding changes: a template is never written.
     void Close();

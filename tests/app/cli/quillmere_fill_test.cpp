@@ -460,6 +460,39 @@ TEST_F(QuillmereFill, BuildWritesPdfThroughLibreOffice)
     EXPECT_TRUE(bytes(path(QStringLiteral("out.pdf"))).startsWith("%PDF"));
 }
 
+TEST_F(QuillmereFill, ResultsInTheOtherFormatAreWholeDocuments)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // .docx to .rtf keeps the header the main story does not hold.
+    fixtures::DocxFixture docx;
+    docx.body = fixtures::para(QStringLiteral("Dear {{A}}"))
+        + QStringLiteral(R"(<w:p><w:pPr><w:sectPr><w:headerReference w:type="default" r:id="rIdH"/></w:sectPr></w:pPr></w:p>)");
+    docx.relationships = QStringLiteral(
+        R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+    docx.overrides = QStringLiteral(
+        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)");
+    docx.parts = {{QStringLiteral("word/header1.xml"),
+                   QByteArray(R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>Letterhead</w:t></w:r></w:p></w:hdr>)")}};
+    const QString t = path(QStringLiteral("headed.docx"));
+    ASSERT_TRUE(docx.write(t));
+    const Outcome toRtf = run({QStringLiteral("build"), t, QStringLiteral("-o"), path(QStringLiteral("out.rtf")),
+                               QStringLiteral("--set"), QStringLiteral("A=Ann")});
+    ASSERT_EQ(toRtf.status, 0) << toRtf.err.toStdString();
+    const QByteArray rtf = bytes(path(QStringLiteral("out.rtf")));
+    EXPECT_TRUE(rtf.contains("\\header")) << rtf.left(2000).constData();
+    EXPECT_TRUE(rtf.contains("Letterhead"));
+    EXPECT_TRUE(textOf(path(QStringLiteral("out.rtf"))).startsWith(QStringLiteral("Dear Ann\r")));
+
+    // .rtf to .docx is no longer refused.
+    const QString r = path(QStringLiteral("headed.rtf"));
+    write(r, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\header Letterhead\\par}\\pard Dear \\{\\{A\\}\\}\\par}");
+    const Outcome toDocx = run({QStringLiteral("build"), r, QStringLiteral("-o"), path(QStringLiteral("out.docx")),
+                                QStringLiteral("--set"), QStringLiteral("A=Ann")});
+    ASSERT_EQ(toDocx.status, 0) << toDocx.err.toStdString();
+    EXPECT_EQ(textOf(path(QStringLiteral("out.docx"))), "Dear Ann\r");
+}
+
 TEST_F(QuillmereFill, PreviewWritesTheRtfCopy)
 {
     const Outcome r = run({QStringLiteral("preview"), m_template, QStringLiteral("-o"),

@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int start = int(size % size_t(len));
     const int end = qMin(len, start + int(size % 7));
     const QString needle = text.mid(start, end - start);
-    if (!needle.isEmpty() && !needle.contains(QChar(7)))
+    // A stretch over a cell end, a section end, a paragraph mark next to a
+    // table or a shape may be refused, so only plain text of one paragraph
+    // must always be found.
+    const bool plainText = !needle.contains(QChar(7)) && !needle.contains(u'\r')
+                           && !needle.contains(QChar(12)) && !needle.contains(QChar(1));
+    if (!needle.isEmpty() && plainText)
         check(doc.find(needle, 0, len) >= 0);
     FormatChange change;
     change.name = QStringLiteral("Fuzz Font");

@@ -312,3 +312,14 @@ TEST(RtfEdit, CloneIsIndependentAndSaveWritesTheFile)
 }
 
 } // namespace
+
+TEST(RtfEdit, ValueBeforeADeletedParagraphMarkIsNotDeleted)
+{
+    // The tag's text ends where a tracked deletion holding a paragraph mark
+    // begins, so the value goes right before that deleted mark.
+    RtfDocument doc = read("{\\rtf1 Dear \\{\\{Name\\}\\}{\\deleted gone\\par}next\\par}");
+    ASSERT_EQ(doc.text(), u"Dear {{Name}}\rnext\r"_qs);
+    fill(doc, u"{{Name}}"_qs, u"Ann"_qs);
+    EXPECT_EQ(doc.text(), u"Dear Ann\rnext\r"_qs);
+    expectRoundTrip(doc);
+}

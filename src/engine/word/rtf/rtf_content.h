@@ -20,6 +20,7 @@ struct RtfUnit {
         Encoded = 2,       // decoded through a code page: re-encode under another font
         SharedBytes = 4,   // its bytes are those of the unit before it
         FirstInGroup = 8,  // the first token of its group
+        InDeletion = 16,   // a paragraph mark inside tracked-deleted text
     };
     quint32 start = 0;
     quint32 end = 0;

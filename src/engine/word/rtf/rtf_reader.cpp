@@ -729,6 +729,8 @@ void Reader::textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags)
 void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
 {
     const Props &p = m_stack.size() > 1 ? top().props : m_endProps;
+    if (p.deleted)
+        flags |= RtfUnit::InDeletion;
     if (m_lastFormat == UINT32_MAX || !(p == m_lastProps)) {
         auto it = m_formatIds.constFind(p);
         if (it == m_formatIds.constEnd()) {

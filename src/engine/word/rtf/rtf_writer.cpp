@@ -232,9 +232,12 @@ QByteArray Writer::insertedBefore(int unit)
     QByteArray out;
     if (m_c.units[size_t(unit)].start == quint32(m_c.data.size()))
         out = m_c.endClose;
+    // Text put before a deleted paragraph mark would be deleted with it.
+    const QByteArray undelete =
+        m_c.units[size_t(unit)].has(RtfUnit::InDeletion) ? QByteArray("\\deleted0") : QByteArray();
     for (const InsertedRun &r : it->second)
-        out += group(formatWords(difference(anchor, r.format), m_tables), escapeRtfText(r.text),
-                     needsUnicode(r.text));
+        out += group(undelete + formatWords(difference(anchor, r.format), m_tables),
+                     escapeRtfText(r.text), needsUnicode(r.text));
     return out;
 }
 

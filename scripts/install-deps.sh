@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libreoffice-writer-nogui
   python3-docx
+  poppler-utils imagemagick
   desktop-file-utils dpkg-dev
 )
 

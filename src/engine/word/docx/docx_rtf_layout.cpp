@@ -432,15 +432,7 @@ CellLayout Layout::cell(pugi::xml_node tbl, pugi::xml_node tc, int row, int rowC
     out.right = fromTable(lastColumnPlace, "w:right", "w:end", "w:insideV");
 
     // The conditional formats the table turns on, weakest first.
-    const pugi::xml_node look = tblPr.child("w:tblLook");
-    const uint bits = look ? attr(look, "w:val").toUInt(nullptr, 16) : 0x04A0;
-    auto flag = [&](const char *name, uint bit) {
-        const pugi::xml_attribute a = look.attribute(name);
-        if (!a)
-            return (bits & bit) != 0;
-        const QByteArray v(a.value());
-        return v == "1" || v == "true" || v == "on";
-    };
+    auto flag = [&](const char *name, uint bit) { return docx::tableLookFlag(tblPr, name, bit); };
     const bool isFirstRow = flag("w:firstRow", 0x0020) && firstRowPlace;
     const bool isLastRow = flag("w:lastRow", 0x0040) && lastRowPlace;
     const bool isFirstColumn = flag("w:firstColumn", 0x0080) && firstColumnPlace;

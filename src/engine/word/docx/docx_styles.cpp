@@ -232,17 +232,8 @@ DocxStyles::Props DocxStyles::tableLayer(pugi::xml_node paragraph) const
         return {};
     Props layer = style(id);
 
-    // Which conditional formats the table turns on (w:val bits, or the
-    // attributes that newer files write beside it).
-    const pugi::xml_node look = tblPr.child("w:tblLook");
-    const uint bits = look ? attr(look, "w:val").toUInt(nullptr, 16) : 0x04A0;
-    auto flag = [&](const char *name, uint bit) {
-        const pugi::xml_attribute a = look.attribute(name);
-        if (!a)
-            return (bits & bit) != 0;
-        const QByteArray v(a.value());
-        return v == "1" || v == "true" || v == "on";
-    };
+    // Which conditional formats the table turns on.
+    auto flag = [&](const char *name, uint bit) { return docx::tableLookFlag(tblPr, name, bit); };
     const bool firstRow = flag("w:firstRow", 0x0020);
     const bool lastRow = flag("w:lastRow", 0x0040);
     const bool firstColumn = flag("w:firstColumn", 0x0080);

@@ -33,6 +33,20 @@ inline bool onOff(pugi::xml_node element)
     return !(v == "0" || v == "false" || v == "off" || v == "none");
 }
 
+// Whether a table's w:tblLook turns on one of its style's conditional
+// formats: the attribute `name` that newer files write, else `bit` of the
+// w:val mask (Word's default look, 04A0, when the element is absent).
+inline bool tableLookFlag(pugi::xml_node tblPr, const char *name, unsigned bit)
+{
+    const pugi::xml_node look = tblPr.child("w:tblLook");
+    if (const pugi::xml_attribute a = look.attribute(name)) {
+        const QByteArray v(a.value());
+        return v == "1" || v == "true" || v == "on";
+    }
+    const unsigned bits = look ? attr(look, "w:val").toUInt(nullptr, 16) : 0x04A0;
+    return (bits & bit) != 0;
+}
+
 // Highlight index 0..16 of a w:highlight value, -1 for an unknown name.
 int highlightIndex(const QByteArray &name);
 // The w:highlight value of an index 1..16 ("none" otherwise).

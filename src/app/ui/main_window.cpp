@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QKeySequence>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -375,7 +376,8 @@ void TfrmMDIMain::createToolBars()
 
     // Buttons without a caption are named by their hint for screen readers.
     for (QAction *action : ToolBar2->actions()) {
-        if (QWidget *button = ToolBar2->widgetForAction(action); button && action->text().isEmpty())
+        auto *button = qobject_cast<QToolButton *>(ToolBar2->widgetForAction(action));
+        if (button && action->text().isEmpty())
             button->setAccessibleName(action->statusTip());
     }
 
@@ -501,6 +503,8 @@ void TfrmMDIMain::addWorkPage(TWorkPage *page, const QString &caption)
     page->setPalette(sheet);
     const QSignalBlocker programChange(pcWorkPages);
     const int index = pcWorkPages->addTab(page, appIcon("x-office-document", "document"), caption);
+    if (QWidget *close = pcWorkPages->tabBar()->tabButton(index, QTabBar::RightSide))
+        close->setAccessibleName(QStringLiteral("Close %1").arg(caption));
     pcWorkPages->setCurrentIndex(index);
 }
 

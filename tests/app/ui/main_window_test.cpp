@@ -259,3 +259,11 @@ TEST_F(MainWindowTest, ProfilesEditorClosedByItsFrameStillRefillsTheProfiles)
     EXPECT_GE(profiles->count(), 1);
     EXPECT_EQ(profiles->currentIndex(), 0);
 }
+
+TEST_F(MainWindowTest, FormattingBarControlsKeepTheirAccessibleNames)
+{
+    TfrmMDIMain window;
+    EXPECT_EQ(part<QComboBox>(window, "actFontName")->accessibleName(), QStringLiteral("Font name"));
+    EXPECT_EQ(part<QSpinBox>(window, "actFontSize")->accessibleName(), QStringLiteral("Font size"));
+    EXPECT_EQ(part<QComboBox>(window, "cbProfiles")->accessibleName().isEmpty(), false);
+}

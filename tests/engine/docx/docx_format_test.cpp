@@ -255,6 +255,80 @@ TEST_F(DocxFormat, ValueFontKeepsTheEastAsianAndComplexScriptSlots)
     EXPECT_TRUE(xml.contains(QStringLiteral("<w:rPr>%1</w:rPr><w:t>x</w:t>").arg(fonts).toUtf8()));
 }
 
+// The attributes of the w:rFonts of the run holding `text`, sorted.
+QStringList fontsOfRunWith(const QByteArray &xml, const QString &text)
+{
+    const QRegularExpression runPattern(
+        QStringLiteral(R"(<w:r>(?:(?!</w:r>).)*<w:rFonts ([^/]*)/>(?:(?!</w:r>).)*<w:t>%1</w:t>)")
+            .arg(QRegularExpression::escape(text)));
+    const QRegularExpressionMatch m = runPattern.match(QString::fromUtf8(xml));
+    if (!m.hasMatch())
+        return {QStringLiteral("no run with fonts holds ") + text};
+    QStringList attributes = m.captured(1).split(u' ', Qt::SkipEmptyParts);
+    attributes.sort();
+    return attributes;
+}
+
+TEST_F(DocxFormat, ValueFontGoesIntoTheSlotsTheValueNeeds)
+{
+    const QString themed = QStringLiteral(
+        R"(w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi")");
+    const QString latin = QStringLiteral(R"(w:ascii="Georgia" w:hAnsi="Georgia")");
+    const QString eastAsian = QStringLiteral(R"(w:eastAsia="Georgia")");
+    const QString eastAsianTheme = QStringLiteral(R"(w:eastAsiaTheme="minorEastAsia")");
+    const QString complex = QStringLiteral(R"(w:cs="Georgia")");
+    const QString complexTheme = QStringLiteral(R"(w:cstheme="minorBidi")");
+    struct Case {
+        const char *what;
+        QString rPr;      // run properties besides the fonts
+        QString hint;
+        QString value;
+        QStringList fonts;
+    };
+    const QList<Case> cases = {
+        {"Latin value", {}, {}, QStringLiteral("Ann"), {latin, eastAsianTheme, complexTheme}},
+        {"Japanese value", {}, {}, QStringLiteral("株式会社かな"), {latin, eastAsian, complexTheme}},
+        {"Korean value", {}, {}, QStringLiteral("한국"), {latin, eastAsian, complexTheme}},
+        {"Arabic value", {}, {}, QStringLiteral("شركة"), {latin, eastAsianTheme, complex}},
+        {"Thai value", {}, {}, QStringLiteral("บริษัท"), {latin, eastAsianTheme, complex}},
+        {"mixed value", {}, {}, QStringLiteral("Ann 日本 עברית"), {latin, eastAsian, complex}},
+        {"Latin value hinted complex script", {}, QStringLiteral(R"(w:hint="cs")"), QStringLiteral("Ann"),
+         {latin, eastAsianTheme, complex, QStringLiteral(R"(w:hint="cs")")}},
+        {"accented value hinted East Asian", {}, QStringLiteral(R"(w:hint="eastAsia")"), QStringLiteral("Zoë"),
+         {latin, eastAsian, complexTheme, QStringLiteral(R"(w:hint="eastAsia")")}},
+        {"Latin value in a right-to-left run", QStringLiteral("<w:rtl/>"), {}, QStringLiteral("Ann"),
+         {latin, eastAsianTheme, complex}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = openBody(QStringLiteral(R"(<w:p><w:r><w:rPr><w:rFonts %1 %2/>%3</w:rPr><w:t>{{A}}</w:t></w:r></w:p>)")
+                                      .arg(themed, c.hint, c.rPr));
+        FormatChange change;
+        change.name = QStringLiteral("Georgia");
+        doc->setFormat(0, 5, change);
+        doc->replace(0, 5, c.value);
+        QStringList expected = c.fonts.join(u' ').split(u' ');
+        expected.sort();
+        EXPECT_EQ(fontsOfRunWith(doc->documentXml(), c.value), expected) << doc->documentXml().constData();
+        expectConsistent(*doc);
+    }
+}
+
+TEST_F(DocxFormat, FontSetOnTextGoesIntoTheSlotsItsCharactersNeed)
+{
+    const auto doc = openBody(QStringLiteral(
+        R"(<w:p><w:r><w:rPr><w:rFonts w:eastAsiaTheme="minorEastAsia"/></w:rPr><w:t>ab</w:t></w:r>)"
+        R"(<w:r><w:rPr><w:rFonts w:eastAsiaTheme="minorEastAsia"/></w:rPr><w:t>日本</w:t></w:r></w:p>)"));
+    FormatChange change;
+    change.name = QStringLiteral("Georgia");
+    doc->setFormat(0, 4, change);
+    const QByteArray xml = doc->documentXml();
+    EXPECT_EQ(fontsOfRunWith(xml, QStringLiteral("ab")),
+              QStringList({R"(w:ascii="Georgia")", R"(w:eastAsiaTheme="minorEastAsia")", R"(w:hAnsi="Georgia")"}));
+    EXPECT_EQ(fontsOfRunWith(xml, QStringLiteral("日本")),
+              QStringList({R"(w:ascii="Georgia")", R"(w:eastAsia="Georgia")", R"(w:hAnsi="Georgia")"}));
+}
+
 TEST_F(DocxFormat, TurningOffInheritedPropertiesWritesThemOff)
 {
     const auto doc = openBody(

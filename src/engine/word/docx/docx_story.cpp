@@ -293,11 +293,16 @@ void DocxStory::setFormat(int start, int end, const FormatChange &change)
             splitRunBefore(after.node);
     }
     pugi::xml_node lastRun;
+    // Each run's properties with the text the run holds in the stretch.
+    std::vector<std::pair<pugi::xml_node, QString>> changed;
     for (const Atom &atom : inside) {
         pugi::xml_node rPr;
         if (atom.kind == Atom::Text || atom.kind == Atom::Object) {
-            if (atom.node.parent() == lastRun)
+            if (atom.node.parent() == lastRun) {
+                if (atom.kind == Atom::Text)
+                    changed.back().second += storedText(atom.node);
                 continue;
+            }
             lastRun = atom.node.parent();
             rPr = docx::runProperties(lastRun);
         } else if (atom.kind == Atom::Mark) {
@@ -309,6 +314,12 @@ void DocxStory::setFormat(int start, int end, const FormatChange &change)
         const int inherited = change.highlightIndex
             ? styles_.inheritedHighlight(rPr, paragraph) : 0;
         docx::applyChange(rPr, change, inherited);
+        changed.push_back({rPr, atom.kind == Atom::Text ? storedText(atom.node) : QString()});
+    }
+    if (change.name) {
+        for (const auto &[rPr, text] : changed)
+            docx::setFontSlots(rPr, *change.name, docx::fontSlotsFor(rPr, text));
+        fontSet_ = FontSet{start, end, *change.name};
     }
     if (onEdit_)
         onEdit_();
@@ -410,6 +421,13 @@ void DocxStory::replaceText(int start, int end, const QString &value)
             pugi::xml_node rPr = run.append_copy(sourceProperties);
             docx::stripRevisionMarks(rPr);
         }
+        // A font just set on the replaced text (a tag's) also goes into the
+        // slots the new text's own characters need.
+        const int sourcePos = !doomed.empty() ? start : std::max(start - 1, 0);
+        if (fontSet_ && sourcePos >= fontSet_->start && sourcePos < fontSet_->end) {
+            const pugi::xml_node rPr = docx::runProperties(run);
+            docx::setFontSlots(rPr, fontSet_->name, docx::fontSlotsFor(rPr, clean));
+        }
         fillRun(run, clean);
         for (pugi::xml_node c = run.first_child(); c; c = c.next_sibling()) {
             if (isElement(c, "w:t"))
@@ -441,6 +459,7 @@ void DocxStory::replaceText(int start, int end, const QString &value)
     atoms_.erase(start, end, [](const Atom &) {});
     atoms_.insert(start, std::move(added));
     index_.replace(start, end, clean);
+    fontSet_.reset();
 }
 
 // The paragraphs whose marks were deleted flow into `survivor`, which takes

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <pugixml.hpp>
 
 class DocxStyles;
@@ -74,4 +75,12 @@ private:
     LengthTree<Atom> atoms_;
     StoryIndex index_;
     std::function<void()> onEdit_;
+    // The font the last setFormat gave a stretch, until the text changes:
+    // text put in place of that stretch takes it in the slots it needs.
+    struct FontSet {
+        int start;
+        int end;
+        QString name;
+    };
+    std::optional<FontSet> fontSet_;
 };

@@ -5,8 +5,8 @@
 #include "engine/word/char_format.h"
 
 #include <QString>
-#include <initializer_list>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace docx {
 
@@ -21,7 +21,15 @@ enum class FontSlot { Latin, EastAsian, ComplexScript };
 
 // Writes `name` into the given slots of the run's fonts, dropping their
 // theme fonts; the other slots stay as they are.
-void setFontSlots(pugi::xml_node rPr, const QString &name, std::initializer_list<FontSlot> fontSlots);
+void setFontSlots(pugi::xml_node rPr, const QString &name, const std::vector<FontSlot> &fontSlots);
+
+// The slots a font set on `text` in a run with these properties goes into:
+// always the Latin one; the East Asian one for CJK ideographs, kana, hangul
+// and their punctuation (and for anything beyond ASCII when w:hint says
+// eastAsia); the complex-script one for right-to-left and South or
+// South-East Asian scripts, and for all text of a run hinted or marked as
+// complex script (w:hint="cs", w:cs, w:rtl).
+std::vector<FontSlot> fontSlotsFor(pugi::xml_node rPr, const QString &text);
 
 // Sets the properties `change` holds directly in `rPr`; a font name goes
 // into the Latin slots only. A highlight of 0

@@ -2,9 +2,11 @@
 
 #include "common/qm_error.h"
 #include "engine/word/doc/libreoffice_converter.h"
+#include "engine/word/temporary_files.h"
 #include "engine/word/docx/docx_document.h"
 #include "engine/word/rtf/rtf_document.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,7 +37,7 @@ std::unique_ptr<StoryDocument> openBinaryDoc(const QString &path, QFile &file)
 {
     if (holdsEncryptedPackage(file))
         refuse(path, QStringLiteral("it is protected by a password"));
-    QTemporaryDir work;
+    QTemporaryDir work(temporaryNameTemplate(QDir::tempPath()));
     if (!work.isValid())
         refuse(path, QStringLiteral("no temporary folder for converting it"));
     const QString docx = convertWithLibreOffice(path, QStringLiteral("docx"), work.path());

@@ -1,6 +1,7 @@
 #include "engine/word/file_output.h"
 
 #include "common/qm_error.h"
+#include "engine/word/temporary_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ QFileDevice::Permissions defaultPermissions()
 QString writeThenPlace(const QString &folder, const QString &target, const FileWriter &write,
                        const std::function<QString(const QString &tmp)> &place)
 {
-    QTemporaryFile tmp(QDir(folder).filePath(QStringLiteral(".quillmere-XXXXXX.part")));
+    QTemporaryFile tmp(temporaryNameTemplate(folder, QStringLiteral(".part")));
     if (!tmp.open())
         throw cannotWrite(target, tmp.errorString());
     const QString tmpPath = tmp.fileName();

@@ -4,6 +4,7 @@
 #include "engine/word/doc/libreoffice_converter.h"
 #include "engine/word/file_output.h"
 #include "engine/word/results_folder.h"
+#include "engine/word/temporary_files.h"
 #include "engine/word/word_application.h"
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ bool isSameFile(const QString &a, const QString &b)
 // `fileName`.
 void writeConverted(const StoryDocument &story, const QString &fileName, const QString &suffix)
 {
-    QTemporaryDir work;
+    QTemporaryDir work(temporaryNameTemplate(QDir::tempPath()));
     if (!work.isValid())
         throw QmError(QStringLiteral("Cannot write \"%1\": no temporary folder for the conversion.")
                           .arg(fileName));

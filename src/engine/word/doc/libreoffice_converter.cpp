@@ -1,5 +1,7 @@
 #include "engine/word/doc/libreoffice_converter.h"
 
+#include "engine/word/temporary_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +80,7 @@ QString convertWithLibreOffice(const QString &sourcePath, const QString &format,
         throw ELibreOfficeError(QStringLiteral("Cannot convert %1: the folder %2 could not be made.")
                                     .arg(sourcePath, outputDir));
 
-    QTemporaryDir profileDir(QDir::tempPath() + QStringLiteral("/quillmere-lo-XXXXXX"));
+    QTemporaryDir profileDir(temporaryNameTemplate(QDir::tempPath(), QStringLiteral("-lo")));
     if (!profileDir.isValid())
         throw ELibreOfficeError(
             QStringLiteral("Cannot convert %1: no temporary folder for LibreOffice.").arg(sourcePath));

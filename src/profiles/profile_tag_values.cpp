@@ -22,11 +22,17 @@ Result namingTheFile(TSQLiteDB &db, const std::function<Result()> &body)
     }
 }
 
-qint32 firstProfileWhere(TSQLiteDB &db, const QString &condition)
+// The first profile (by id) whose name equals `name`, or differs from it
+// only in letter case. The database's collation finds the candidates; it
+// also passes over control and other ignorable characters, which here count.
+qint32 profileNamed(TSQLiteDB &db, const QString &name, Qt::CaseSensitivity cs)
 {
-    const auto r = db.Query(QStringLiteral("SELECT id FROM qm_profiles WHERE ") + condition
-                            + QStringLiteral(" ORDER BY id LIMIT 1;"));
-    return r->RowCount() > 0 ? r->GetAsInt(0, 0) : 0;
+    const auto r = db.Query(QStringLiteral("SELECT id, name FROM qm_profiles WHERE name=")
+                            + QuoteSQLText(name) + QStringLiteral(" COLLATE ANSICmp ORDER BY id;"));
+    for (int row = 0; row < r->RowCount(); ++row)
+        if (QString::compare(r->GetAsString(1, row), name, cs) == 0)
+            return r->GetAsInt(0, row);
+    return 0;
 }
 
 } // namespace
@@ -34,10 +40,8 @@ qint32 firstProfileWhere(TSQLiteDB &db, const QString &condition)
 qint32 findProfile(TSQLiteDB &db, const QString &nameOrId)
 {
     return namingTheFile<qint32>(db, [&]() -> qint32 {
-        const QString quoted = QuoteSQLText(nameOrId);
-        for (const QString &condition : {QStringLiteral("name=") + quoted,
-                                         QStringLiteral("name=") + quoted + QStringLiteral(" COLLATE ANSICmp")}) {
-            if (const qint32 id = firstProfileWhere(db, condition); id > 0)
+        for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (const qint32 id = profileNamed(db, nameOrId, cs); id > 0)
                 return id;
         }
         bool isNumber = false;

@@ -30,6 +30,9 @@ TEST_F(ProfileFill, ANameComesBeforeItsLetterCaseAndBothBeforeAnId)
     const QList<std::pair<QString, qint32>> cases = {
         {"Sample", 1}, {"sample", 2}, {"SAMPLE", 1}, {"1", 3}, {"2", 2}, {"ärger", 4},
         {"42", 0}, {"Nobody", 0}, {"x' OR '1'='1", 0},
+        // Control, format and other characters a locale collation passes over are part of the name.
+        {"Sam\x01ple", 0}, {"Sample\x07", 0}, {"Sam\u200Bple", 0}, {QStringLiteral("Sample") + QChar(0), 0},
+        {"\u00ADsample", 0},
     };
     for (const auto &[name, id] : cases)
         EXPECT_EQ(findProfile(*db, name), id) << name.toStdString();

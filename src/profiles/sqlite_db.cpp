@@ -41,6 +41,8 @@ TSQLiteDB::TSQLiteDB(const QString &fileName, bool addExtensions) : m_fileName(f
     }
     if (addExtensions)
         registerSQLExtensions(m_db);
+    // Looks at the clock every few thousand virtual machine instructions.
+    sqlite3_progress_handler(m_db, 10000, &TSQLiteDB::onProgress, this);
     ApplyPragmas();
 }
 
@@ -87,6 +89,31 @@ sqlite3 *TSQLiteDB::connection() const
     return m_db;
 }
 
+int TSQLiteDB::onProgress(void *self)
+{
+    const auto *db = static_cast<const TSQLiteDB *>(self);
+    return db->m_stepClock.isValid() && db->m_stepClock.hasExpired(db->m_timeLimitMs) ? 1 : 0;
+}
+
+int TSQLiteDB::Step(sqlite3_stmt *statement)
+{
+    m_stepClock.start();
+    const int rc = sqlite3_step(statement);
+    const bool outOfTime = rc == SQLITE_INTERRUPT && m_stepClock.hasExpired(m_timeLimitMs);
+    m_stepClock.invalidate();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc;
+    if (outOfTime) {
+        sqlite3_reset(statement);
+        throw ESQLiteError(
+            QStringLiteral("A query of the database %1 was stopped after %2 seconds without an answer; "
+                           "the database may hold a view or trigger that never ends.")
+                .arg(quotedName(m_fileName))
+                .arg(m_timeLimitMs / 1000.0));
+    }
+    throwStepError(m_db, statement, rc);
+}
+
 void TSQLiteDB::runStatements(const QString &sql, TSQLiteResult &result)
 {
     sqlite3 *db = connection();
@@ -103,11 +130,8 @@ void TSQLiteDB::runStatements(const QString &sql, TSQLiteResult &result)
         FinalizeGuard guard(statement);
         result.Clear();
         for (int rows = 0;; ++rows) {
-            const int rc = sqlite3_step(statement);
-            if (rc == SQLITE_DONE)
+            if (Step(statement) == SQLITE_DONE)
                 break;
-            if (rc != SQLITE_ROW)
-                throwStepError(db, statement, rc);
             const int columns = sqlite3_data_count(statement);
             if (rows == 0)
                 for (int i = 0; i < columns; ++i)
@@ -188,6 +212,9 @@ void TSQLiteDB::UpdateBLOB(const QString &sql, QIODevice &blobData)
     // SQLite owns the buffer from here on, also when binding fails.
     if (sqlite3_bind_blob64(statement, 1, buffer, sqlite3_uint64(size), sqlite3_free) != SQLITE_OK)
         throw ESQLiteError(QStringLiteral("Error binding blob to database\r\n") + sql);
-    if (sqlite3_step(statement) != SQLITE_DONE)
+    m_stepClock.start();
+    const int rc = sqlite3_step(statement);
+    m_stepClock.invalidate();
+    if (rc != SQLITE_DONE)
         throw ESQLiteError(QStringLiteral("Error executing SQL statement\r\n") + sql);
 }

@@ -3,10 +3,12 @@
 // steps a cursor over one statement, and stores a byte stream into a
 // statement's parameter. Text crosses into SQLite as UTF-8.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QIODevice;
 class TSQLiteIterator;
 class TSQLiteResult;
@@ -54,8 +56,23 @@ public:
     // The open connection; throws when it was closed.
     sqlite3 *connection() const;
 
+    // How long one step of a statement may run. Every query of a real
+    // profile database takes a small part of it; a view that recurses
+    // without end is stopped instead of hanging the program.
+    static constexpr int kDefaultTimeLimitMs = 10000;
+    void SetTimeLimit(int milliseconds) { m_timeLimitMs = milliseconds; }
+
+    // Steps `statement` under the time limit and returns SQLITE_ROW or
+    // SQLITE_DONE. A step that runs out of time raises an ESQLiteError
+    // naming the database; other failures are raised as throwStepError does.
+    int Step(sqlite3_stmt *statement);
+
 private:
     void runStatements(const QString &sql, TSQLiteResult &result);
+    static int onProgress(void *self);
+
+    QElapsedTimer m_stepClock;
+    int m_timeLimitMs = kDefaultTimeLimitMs;
 
     sqlite3 *m_db = nullptr;
     QString m_fileName;

@@ -51,17 +51,14 @@ bool TSQLiteIterator::Next()
 {
     if (m_done || !Owner() || !Owner()->IsOpen() || !m_statement)
         return false;
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_DONE) {
+    // After a failed step the statement stays until Clear, but is not
+    // stepped again: after a reset it would start over and deliver its rows twice.
+    m_done = true;
+    if (Owner()->Step(m_statement) == SQLITE_DONE) {
         Clear();
         return false;
     }
-    if (rc != SQLITE_ROW) {
-        // The statement stays until Clear, but is not stepped again: after
-        // a reset it would start over and deliver its rows twice.
-        m_done = true;
-        throwStepError(Owner()->DBPtr(), m_statement, rc);
-    }
+    m_done = false;
     const int columns = sqlite3_data_count(m_statement);
     if (m_found == 0)
         for (int i = 0; i < columns; ++i)

@@ -8,7 +8,9 @@
 #include "profiles/sqlite_result.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -280,3 +282,38 @@ TEST(SQLiteDBFile, FileThatIsNotADatabase)
 }
 
 } // namespace
+
+// Views that recurse without end: a query through them is stopped after the
+// time limit with an error naming the database, and the connection goes on.
+TEST(SQLiteDBFile, EndlessViewsAreStoppedByTheTimeLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("endless.db"));
+    TSQLiteDB db(path, true);
+    db.Execute(QStringLiteral(
+        "CREATE VIEW numbers AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+        " SELECT x FROM n;"
+        "CREATE TABLE t (a); INSERT INTO t VALUES (1);"));
+    db.SetTimeLimit(300);
+    const std::vector<std::function<void()>> queries = {
+        [&] { db.Query(QStringLiteral("SELECT count(*) FROM numbers;")); },
+        [&] { db.Query(QStringLiteral("SELECT x FROM numbers WHERE x < 0;")); },
+        [&] { db.Iterator(QStringLiteral("SELECT x FROM numbers WHERE x < 0;"))->Next(); },
+    };
+    for (const auto &query : queries) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString message = sqliteErrorOf(query);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_TRUE(message.contains(QLatin1Char('"') + path + QLatin1Char('"'))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("stopped after 0.3 seconds"))) << message.toStdString();
+    }
+    // A cursor read slowly is timed per row, not as a whole.
+    auto cursor = db.Iterator(QStringLiteral("SELECT x FROM numbers LIMIT 3;"));
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(cursor->Next());
+        QThread::msleep(150);
+    }
+    EXPECT_FALSE(cursor->Next());
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT a FROM t;"))->GetAsInt(0, 0), 1);
+}

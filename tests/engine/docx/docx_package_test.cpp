@@ -92,6 +92,24 @@ QByteArray withDeclaredSize(QByteArray zipBytes, const QByteArray &name, quint32
     return zipBytes;
 }
 
+// The package at `path` with the entry `name` holding `content` instead.
+QByteArray withEntry(const QString &path, const char *name, const QByteArray &content)
+{
+    zip_t *za = zip_open(path.toUtf8().constData(), 0, nullptr);
+    if (!za)
+        return {};
+    zip_file_add(za, name, zip_source_buffer(za, content.constData(), zip_uint64_t(content.size()), 0),
+                 ZIP_FL_OVERWRITE);
+    zip_close(za);
+    return readAll(path);
+}
+
+// `levels` elements named `name`, each inside the one before.
+QString nested(int levels, const QString &name)
+{
+    return QStringLiteral("<%1>").arg(name).repeated(levels) + QStringLiteral("</%1>").arg(name).repeated(levels);
+}
+
 QByteArray oleFile(const QStringList &streams)
 {
     QByteArray bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -145,6 +163,30 @@ TEST_F(DocxPackageTest, RefusesBadInputNamingTheFileAndReason)
     malformed.body = QStringLiteral("<w:p><w:r><w:t>unclosed</w:r></w:p>");
     ASSERT_TRUE(malformed.write(file(QStringLiteral("malformed.docx"))));
 
+    const auto written = [&](const fixtures::DocxFixture &fixture) {
+        EXPECT_TRUE(fixture.write(file(QStringLiteral("crafted.docx"))));
+        return readAll(file(QStringLiteral("crafted.docx")));
+    };
+    fixtures::DocxFixture deepRun;
+    deepRun.body = QStringLiteral("<w:p><w:r><w:rPr>%1</w:rPr><w:t>{{Name}}</w:t></w:r></w:p>")
+                       .arg(nested(200000, QStringLiteral("w:b")));
+    fixtures::DocxFixture deepStyles;
+    deepStyles.body = fixtures::para(QStringLiteral("{{Name}}"));
+    deepStyles.styles = fixtures::stylesXml(nested(2000, QStringLiteral("w:i")));
+    fixtures::DocxFixture deepRelationships = deepStyles;
+    deepRelationships.styles.clear();
+    deepRelationships.relationships = nested(2000, QStringLiteral("x"));
+    fixtures::DocxFixture surrogate;
+    surrogate.body = QStringLiteral("<w:p><w:r><w:t>&#xD800;{{Name}}</w:t></w:r></w:p>");
+    const auto entryNamed = [&](const char *name) {
+        fixtures::DocxFixture fixture;
+        fixture.body = fixtures::para(QStringLiteral("{{Name}}"));
+        fixture.parts = {{QString::fromUtf8(name), QByteArray("x")}};
+        return written(fixture);
+    };
+    const QByteArray notUtf8 = QByteArray("<w:document ") + fixtures::kWordNamespaces
+        + "><w:body><w:p><w:r><w:t>caf\xE9 {{Name}}</w:t></w:r></w:p></w:body></w:document>";
+
     const struct {
         const char *what;
         QByteArray bytes;
@@ -162,6 +204,19 @@ TEST_F(DocxPackageTest, RefusesBadInputNamingTheFileAndReason)
          "the entry word/document.xml is too large to open safely"},
         {"compression ratio of a bomb", bomb, "the entry word/media/zeros.bin is compressed too strongly"},
         {"whole package past the limit", manyLarge, "the package is too large to open safely"},
+        {"run properties nested 200,000 deep", written(deepRun),
+         "word/document.xml nests its elements more than 1000 levels deep"},
+        {"styles nested too deep", written(deepStyles), "word/styles.xml nests its elements more than"},
+        {"relationships nested too deep", written(deepRelationships),
+         "word/_rels/document.xml.rels nests its elements more than"},
+        {"a byte that is not UTF-8", withEntry(validDocx(QStringLiteral("latin.docx")), "word/document.xml", notUtf8),
+         "word/document.xml holds text that is not valid UTF-8"},
+        {"a character reference to a surrogate", written(surrogate),
+         "word/document.xml holds text that is not valid UTF-8"},
+        {"entry name with ..", entryNamed("word/../../evil.sh"), "the zip package is damaged (the entry \"word/../../evil.sh\""},
+        {"absolute entry name", entryNamed("/etc/evil"), "the zip package is damaged"},
+        {"entry name with a drive", entryNamed("C:/evil"), "the zip package is damaged"},
+        {"entry name with backslashes", entryNamed("word\\..\\..\\evil"), "the zip package is damaged"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +352,31 @@ TEST_F(DocxPackageTest, SavesAnRtfRenderingOfTheStory)
     EXPECT_TRUE(txt.contains(QStringLiteral("Bold {red}\tПривет"))) << txt.toStdString();
     EXPECT_TRUE(txt.contains(QStringLiteral("c1"))) << txt.toStdString();
     EXPECT_TRUE(txt.contains(QStringLiteral("end"))) << txt.toStdString();
+}
+
+// RTF has no way to share a picture: a picture repeated many times is written
+// in full until a budget is spent, and as an empty frame of its size after.
+TEST_F(DocxPackageTest, RtfRenderingOfARepeatedLargePictureStaysBounded)
+{
+    QByteArray large = fixtures::tinyPng();
+    const QByteArray side("\x00\x00\x10\x00", 4);   // 4096 pixels
+    large.replace(16, 4, side);
+    large.replace(20, 4, side);
+    fixtures::DocxFixture fixture;
+    const QString picture = QStringLiteral(
+        R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="635000" cy="317500"/><a:graphic><a:graphicData><pic:pic>)"
+        R"(<pic:blipFill><a:blip r:embed="rIdImg"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)");
+    fixture.body = picture.repeated(100);
+    fixture.relationships = QStringLiteral(
+        R"(<Relationship Id="rIdImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.png"/>)");
+    fixture.parts = {{QStringLiteral("word/media/image1.png"), large}};
+    const QString rtfPath = file(QStringLiteral("out.rtf"));
+    openFixture(fixture)->saveAsRtf(rtfPath);
+    const QByteArray rtf = readAll(rtfPath);
+    EXPECT_EQ(rtf.count("{\\pict\\pngblip\\picw4096\\pich4096\\picwgoal1000\\pichgoal500\n"), 100);
+    const qsizetype whole = rtf.count(large.toHex().left(64));
+    EXPECT_GE(whole, 1);
+    EXPECT_LE(whole, 4);
 }
 
 TEST_F(DocxPackageTest, PythonDocxOpensASavedResult)

@@ -73,10 +73,7 @@ LabelStory::Pages pagesOf(const char *type, bool sectionHasEven)
 DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const PartMap &edited)
     : package_(std::move(package)), styles_(std::make_unique<DocxStyles>())
 {
-    styles_->load(package_->read(package_->documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml")))
-                      .value_or(QByteArray()),
-                  package_->read(package_->documentPart(QStringLiteral("theme"), QStringLiteral("word/theme/theme1.xml")))
-                      .value_or(QByteArray()));
+    styles_->load(*package_);
     parsePart(xml_, package_->mainPart(), edited);
     pugi::xml_node root = xml_.document_element();
     if (!isElement(root, "w:document")) {
@@ -113,7 +110,7 @@ void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name, const
     const auto given = edited.find(name);
     const QByteArray bytes = given != edited.end() ? given->second
                                                    : package_->read(name).value_or(QByteArray());
-    const QString error = docx::parse(xml, bytes);
+    const QString error = docx::parse(xml, bytes, package_->path(), name);
     if (!error.isEmpty())
         throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
                           .arg(package_->path(), name, error));

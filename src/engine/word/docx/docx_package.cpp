@@ -141,6 +141,19 @@ QString partNameOf(pugi::xml_node override)
     return QUrl::fromPercentEncoding(name.toUtf8()).toLower();
 }
 
+// Whether an entry name could lead an unpacking tool outside the folder it
+// unpacks into: an absolute path, a drive letter, or a ".." step. Backslashes
+// count as separators, as they do where such files are often unpacked.
+bool leavesPackage(const QString &name)
+{
+    const QString path = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')))
+        return true;
+    if (path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter())
+        return true;
+    return path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
 } // namespace
 
 QString DocxPackage::relationshipsPart(const QString &part)
@@ -251,6 +264,8 @@ void DocxPackage::checkSizes() const
         if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
             fail(QStringLiteral("the zip package is damaged"));
         const QString name = QString::fromUtf8(st.name);
+        if (leavesPackage(name))
+            fail(QStringLiteral("the zip package is damaged (the entry \"%1\" names a place outside it)").arg(name));
         if (st.encryption_method != ZIP_EM_NONE)
             fail(QStringLiteral("the document is password-protected"));
         const qint64 size = qint64(st.size);
@@ -389,9 +404,10 @@ std::vector<DocxPackage::Relationship> DocxPackage::relationships(const QString 
 {
     std::vector<Relationship> out;
     const QString folder = folderOf(part);
-    const auto bytes = read(relationshipsPart(part));
+    const QString relsPart = relationshipsPart(part);
+    const auto bytes = read(relsPart);
     pugi::xml_document rels;
-    if (!bytes || !docx::parse(rels, *bytes).isEmpty())
+    if (!bytes || !docx::parse(rels, *bytes, path_, relsPart).isEmpty())
         return out;
     for (pugi::xml_node r : rels.document_element().children()) {
         if (r.type() != pugi::node_element)
@@ -421,9 +437,10 @@ std::set<QString> DocxPackage::macroParts() const
         if (!rel.external && rel.type.endsWith(QLatin1String("/vbaProject")))
             pending.push_back(rel.target);
     }
-    if (const auto types = read(QStringLiteral("[Content_Types].xml"))) {
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    if (const auto types = read(typesPart)) {
         pugi::xml_document doc;
-        if (docx::parse(doc, *types).isEmpty()) {
+        if (docx::parse(doc, *types, path_, typesPart).isEmpty()) {
             for (pugi::xml_node o : doc.document_element().children()) {
                 const QByteArray type(o.attribute("ContentType").value());
                 if (!std::strcmp(localName(o.name()), "Override") && (type == kVbaProjectType || type == kVbaDataType))
@@ -449,9 +466,10 @@ std::set<QString> DocxPackage::macroParts() const
 // parts left out; empty when nothing needs to change.
 QByteArray DocxPackage::documentContentTypes(const std::set<QString> &dropped) const
 {
-    const auto bytes = read(QStringLiteral("[Content_Types].xml"));
+    const QString typesPart = QStringLiteral("[Content_Types].xml");
+    const auto bytes = read(typesPart);
     pugi::xml_document doc;
-    if (!bytes || !docx::parse(doc, *bytes).isEmpty())
+    if (!bytes || !docx::parse(doc, *bytes, path_, typesPart).isEmpty())
         return {};
     bool changed = false;
     const QString main = mainPart_.toLower();
@@ -484,7 +502,7 @@ QByteArray DocxPackage::withoutRelationshipsTo(const QString &relsPart, const st
 {
     const auto bytes = read(relsPart);
     pugi::xml_document doc;
-    if (!bytes || !docx::parse(doc, *bytes).isEmpty())
+    if (!bytes || !docx::parse(doc, *bytes, path_, relsPart).isEmpty())
         return {};
     bool changed = false;
     for (const Relationship &rel : relationships(mainPart_)) {

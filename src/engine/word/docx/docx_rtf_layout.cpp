@@ -126,8 +126,9 @@ QString bulletText(const QString &text, QString &font)
 
 Layout::Layout(const DocxPackage &package)
 {
-    const QByteArray styles = package.read(QStringLiteral("word/styles.xml")).value_or(QByteArray());
-    if (!styles.isEmpty() && docx::parse(styles_, styles).isEmpty()) {
+    const QString stylesPart = QStringLiteral("word/styles.xml");
+    const QByteArray styles = package.read(stylesPart).value_or(QByteArray());
+    if (!styles.isEmpty() && docx::parse(styles_, styles, package.path(), stylesPart).isEmpty()) {
         const pugi::xml_node root = styles_.document_element();
         for (pugi::xml_node s : root.children("w:style")) {
             const QString id = attr(s, "w:styleId");
@@ -142,8 +143,9 @@ Layout::Layout(const DocxPackage &package)
         defaultPPr_ = root.child("w:docDefaults").child("w:pPrDefault").child("w:pPr");
         defaultRPr_ = root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr");
     }
-    const QByteArray numbering = package.read(QStringLiteral("word/numbering.xml")).value_or(QByteArray());
-    if (!numbering.isEmpty() && docx::parse(numbering_, numbering).isEmpty()) {
+    const QString numberingPart = QStringLiteral("word/numbering.xml");
+    const QByteArray numbering = package.read(numberingPart).value_or(QByteArray());
+    if (!numbering.isEmpty() && docx::parse(numbering_, numbering, package.path(), numberingPart).isEmpty()) {
         const pugi::xml_node root = numbering_.document_element();
         for (pugi::xml_node a : root.children("w:abstractNum")) {
             QHash<int, Level> &levels = levels_[number(a, "w:abstractNumId", -1)];

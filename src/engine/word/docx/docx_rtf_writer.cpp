@@ -19,6 +19,12 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 constexpr int kEmuPerTwip = 635;
 constexpr int kDefaultCellWidth = 2000;
+// RTF cannot share one picture between places, and whoever shows the
+// rendering decodes each copy: past these totals a picture is written as an
+// empty frame of its size, so a document repeating a large picture many times
+// still renders in bounded time and memory.
+constexpr qint64 kPictureBytesBudget = 32ll << 20;
+constexpr qint64 kPicturePixelsBudget = 64ll << 20;
 
 void appendEscaped(QByteArray &out, QStringView text)
 {
@@ -109,7 +115,7 @@ public:
             if (target.isEmpty())
                 continue;
             pugi::xml_document part;
-            if (!docx::parse(part, package_.read(target).value_or(QByteArray())).isEmpty())
+            if (!docx::parse(part, package_.read(target).value_or(QByteArray()), package_.path(), target).isEmpty())
                 continue;
             QByteArray main;
             std::swap(main, body_);
@@ -468,10 +474,15 @@ private:
         body_ += p.kind;
         body_ += "\\picw" + QByteArray::number(p.width) + "\\pich" + QByteArray::number(p.height)
             + "\\picwgoal" + QByteArray::number(goalW) + "\\pichgoal" + QByteArray::number(goalH) + '\n';
-        const QByteArray hex = p.data.toHex();
-        for (qsizetype i = 0; i < hex.size(); i += 128) {
-            body_ += hex.mid(i, 128);
-            body_ += '\n';
+        const qint64 pixels = qint64(p.width) * p.height;
+        if (p.data.size() <= pictureBytesLeft_ && pixels <= picturePixelsLeft_) {
+            pictureBytesLeft_ -= p.data.size();
+            picturePixelsLeft_ -= pixels;
+            const QByteArray hex = p.data.toHex();
+            for (qsizetype i = 0; i < hex.size(); i += 128) {
+                body_ += QByteArrayView(hex).sliced(i, std::min<qsizetype>(128, hex.size() - i));
+                body_ += '\n';
+            }
         }
         body_ += '}';
     }
@@ -491,6 +502,8 @@ private:
     QSet<const void *> sectionEnds_;   // paragraphs after which a new page starts
     bool newPage_ = false;
     bool pendingParagraph_ = false;
+    qint64 pictureBytesLeft_ = kPictureBytesBudget;
+    qint64 picturePixelsLeft_ = kPicturePixelsBudget;
 };
 
 } // namespace

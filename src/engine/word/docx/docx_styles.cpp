@@ -1,5 +1,6 @@
 #include "engine/word/docx/docx_styles.h"
 
+#include "engine/word/docx/docx_package.h"
 #include "engine/word/docx/docx_xml.h"
 
 #include <cstring>
@@ -60,10 +61,14 @@ void DocxStyles::Props::inherit(const Props &base)
     if (!alignment) alignment = base.alignment;
 }
 
-void DocxStyles::load(const QByteArray &stylesXml, const QByteArray &themeXml)
+void DocxStyles::load(const DocxPackage &package)
 {
+    const QString stylesPart = package.documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml"));
+    const QString themePart = package.documentPart(QStringLiteral("theme"), QStringLiteral("word/theme/theme1.xml"));
+    const QByteArray stylesXml = package.read(stylesPart).value_or(QByteArray());
+    const QByteArray themeXml = package.read(themePart).value_or(QByteArray());
     pugi::xml_document theme;
-    if (!themeXml.isEmpty() && docx::parse(theme, themeXml).isEmpty()) {
+    if (!themeXml.isEmpty() && docx::parse(theme, themeXml, package.path(), themePart).isEmpty()) {
         const pugi::xml_node scheme = findLocal(theme, "fontScheme");
         for (const char *kind : {"major", "minor"}) {
             const pugi::xml_node fonts = findLocal(scheme, (QByteArray(kind) + "Font").constData());
@@ -79,7 +84,7 @@ void DocxStyles::load(const QByteArray &stylesXml, const QByteArray &themeXml)
             }
         }
     }
-    if (stylesXml.isEmpty() || !docx::parse(styles_, stylesXml).isEmpty())
+    if (stylesXml.isEmpty() || !docx::parse(styles_, stylesXml, package.path(), stylesPart).isEmpty())
         return;
     const pugi::xml_node root = styles_.child("w:styles");
     defaults_ = parse(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr"));

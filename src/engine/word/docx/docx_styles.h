@@ -13,10 +13,13 @@
 #include <optional>
 #include <pugixml.hpp>
 
+class DocxPackage;
+
 class DocxStyles {
 public:
-    // Reads styles.xml and theme1.xml; either may be absent or empty.
-    void load(const QByteArray &stylesXml, const QByteArray &themeXml);
+    // Reads the package's styles and theme parts; either may be absent or
+    // empty. Throws QmError for a part that cannot be read safely.
+    void load(const DocxPackage &package);
 
     // Format of the text under run properties `rPr` (a run's w:rPr or a
     // paragraph mark's; may be null) in `paragraph`.

@@ -1,5 +1,9 @@
 #include "engine/word/docx/docx_xml.h"
 
+#include "common/qm_error.h"
+
+#include <QByteArrayView>
+
 #include <cstring>
 #include <map>
 #include <optional>
@@ -232,6 +236,50 @@ const char *const kHighlightNames[] = {
     "darkMagenta", "darkRed", "darkYellow", "darkGray", "lightGray",
 };
 
+bool isUtf8(const char *text)
+{
+    return QByteArrayView(text).isValidUtf8();
+}
+
+bool holdsOnlyUtf8(pugi::xml_node node)
+{
+    if (!isUtf8(node.name()) || !isUtf8(node.value()))
+        return false;
+    for (pugi::xml_attribute a : node.attributes()) {
+        if (!isUtf8(a.name()) || !isUtf8(a.value()))
+            return false;
+    }
+    return true;
+}
+
+// Visits every node in document order without recursion, refusing a part
+// that nests too deeply or holds bytes that are not UTF-8 (pugixml keeps
+// such bytes as they are, and a character reference to a surrogate becomes
+// one).
+void checkTree(const pugi::xml_document &doc, const QString &file, const QString &part)
+{
+    const auto refuse = [&](const QString &reason) {
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2 %3.").arg(file, part, reason));
+    };
+    int depth = 1;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (!holdsOnlyUtf8(node))
+            refuse(QStringLiteral("holds text that is not valid UTF-8"));
+        if (const pugi::xml_node child = node.first_child()) {
+            if (++depth > kMaxNesting)
+                refuse(QStringLiteral("nests its elements more than %1 levels deep").arg(kMaxNesting));
+            node = child;
+            continue;
+        }
+        while (node && !node.next_sibling() && node.parent() != doc) {
+            node = node.parent();
+            --depth;
+        }
+        node = node.next_sibling();
+    }
+}
+
 struct ByteWriter : pugi::xml_writer {
     QByteArray out;
     void write(const void *data, size_t size) override
@@ -256,11 +304,13 @@ const char *highlightName(int index)
     return index >= 1 && index <= 16 ? kHighlightNames[index] : kHighlightNames[0];
 }
 
-QString parse(pugi::xml_document &doc, const QByteArray &bytes)
+QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file,
+              const QString &part)
 {
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (result) {
+        checkTree(doc, file, part);
         const pugi::xml_node root = doc.document_element();
         if (root && !prefixesAreCanonical(root))
             PrefixNormalizer().run(root);

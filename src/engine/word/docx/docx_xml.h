@@ -52,8 +52,17 @@ int highlightIndex(const QByteArray &name);
 // The w:highlight value of an index 1..16 ("none" otherwise).
 const char *highlightName(int index);
 
-// Parses `bytes` into `doc`; returns an error description, empty on success.
-QString parse(pugi::xml_document &doc, const QByteArray &bytes);
+// Elements nested deeper than this are refused: removing or copying a node
+// walks its subtree recursively, and real documents stay far below it.
+inline constexpr int kMaxNesting = 1000;
+
+// Parses `bytes`, the part `part` of the document `file`, into `doc`; returns
+// an error description when they are not well-formed XML, empty on success.
+// Throws QmError naming the file and the part when the elements nest deeper
+// than kMaxNesting or the text is not valid UTF-8, since such a part could
+// neither be edited safely nor written back as XML that others read.
+QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file,
+              const QString &part);
 QByteArray serialize(const pugi::xml_document &doc);
 
 // The nearest ancestor (or the node itself) with the given name.

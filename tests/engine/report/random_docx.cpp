@@ -1,0 +1,247 @@
+#include "random_templates.h"
+
+#include "fixtures/docx_builder.h"
+
+#include <utility>
+#include <vector>
+
+QString RandomSource::text(const QString &left, const QString &right, int tokens)
+{
+    const QStringList pieces = {
+        left, right, left + u'A' + right, left + QStringLiteral("Name") + right,
+        left + QStringLiteral("日付") + right, QStringLiteral("A"), QStringLiteral("x"),
+        QStringLiteral(" "), QStringLiteral("é"), QStringLiteral("日本"), QStringLiteral("Жд"), QStringLiteral("&<"),
+        left.left(1), right.left(1),
+    };
+    QString s;
+    const int n = 1 + below(tokens);
+    for (int i = 0; i < n; ++i)
+        s += pick(pieces);
+    return s;
+}
+
+namespace {
+
+QString escaped(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+class DocxWriter {
+public:
+    DocxWriter(RandomSource &random, const QString &left, const QString &right)
+        : r(random), left(left), right(right) {}
+
+    ModelText write(QString *xml)
+    {
+        QString body;
+        const int blocks = 1 + r.below(5);
+        for (int i = 0; i < blocks; ++i)
+            body += block(0, 0);
+        if (!r.chance(20))
+            body += paragraph(0, false);
+        // A story always ends with a paragraph mark: one is added after a
+        // closing table.
+        if (!text_.text.endsWith(u'\r'))
+            mark(0, false);
+        finishMarks();
+        *xml = body;
+        return text_;
+    }
+
+private:
+    // A paragraph, a table or a block content control.
+    QString block(int depth, int scope)
+    {
+        const int what = r.below(10);
+        if (what < 2 && depth < 2)
+            return table(depth + 1);
+        if (what == 2) {
+            QString inner;
+            for (int i = 1 + r.below(2); i > 0; --i)
+                inner += paragraph(scope, false);
+            return QStringLiteral("<w:sdt><w:sdtPr/><w:sdtContent>%1</w:sdtContent></w:sdt>").arg(inner);
+        }
+        return paragraph(scope, scope == 0 && r.chance(8));
+    }
+
+    QString table(int depth)
+    {
+        QString xml = QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid/>");
+        const int rows = 1 + r.below(3);
+        const int cells = 1 + r.below(3);
+        for (int row = 0; row < rows; ++row) {
+            QString tr = QStringLiteral("<w:tr>");
+            for (int cell = 0; cell < cells; ++cell) {
+                const int scope = ++scopes_;
+                QString tc = QStringLiteral("<w:tc><w:tcPr/>");
+                for (int i = r.below(2); i > 0; --i)
+                    tc += block(depth, scope);
+                tc += paragraph(scope, false);   // a cell ends with a paragraph
+                tc += QStringLiteral("</w:tc>");
+                text_.add(QStringLiteral("\a"));
+                tr += r.chance(10) ? contentControl(tc) : tc;
+            }
+            tr += QStringLiteral("</w:tr>");
+            text_.add(QStringLiteral("\a"));
+            xml += r.chance(10) ? contentControl(tr) : tr;
+        }
+        return xml + QStringLiteral("</w:tbl>");
+    }
+
+    static QString contentControl(const QString &inner)
+    {
+        return QStringLiteral("<w:sdt><w:sdtPr/><w:sdtContent>%1</w:sdtContent></w:sdt>").arg(inner);
+    }
+
+    QString paragraph(int scope, bool endsSection)
+    {
+        QString properties;
+        if (endsSection)
+            properties = QStringLiteral("<w:pPr><w:sectPr/></w:pPr>");
+        else if (r.chance(10))   // a tracked deletion of the mark leaves it a mark
+            properties = QStringLiteral(R"(<w:pPr><w:rPr><w:del w:id="9" w:author="a"/></w:rPr></w:pPr>)");
+        QString content;
+        for (int i = r.below(4); i > 0; --i) {
+            content += r.chance(70) ? runs(r.text(left, right, 6), 0) : noText();
+        }
+        mark(scope, endsSection);
+        return QStringLiteral("<w:p>%1%2</w:p>").arg(properties, content);
+    }
+
+    // `s` as the content of a paragraph, split at random points into runs
+    // that stand in hyperlinks, content controls, insertions and fields.
+    QString runs(const QString &s, int depth)
+    {
+        QString xml;
+        int from = 0;
+        while (from < s.size()) {
+            const int length = 1 + r.below(int(s.size()) - from);
+            xml += chunk(s.mid(from, length), depth);
+            from += length;
+            if (r.chance(15))
+                xml += noText();
+        }
+        return xml;
+    }
+
+    QString chunk(const QString &s, int depth)
+    {
+        const QString hidden = escaped(r.text(left, right, 3));
+        const int what = depth < 2 ? r.below(12) : 0;
+        switch (what) {
+        case 1:
+            return QStringLiteral(R"(<w:hyperlink w:anchor="b">%1</w:hyperlink>)").arg(runs(s, depth + 1));
+        case 2:
+            return contentControl(runs(s, depth + 1));
+        case 3:
+            return QStringLiteral(R"(<w:ins w:id="1" w:author="a">%1</w:ins>)").arg(runs(s, depth + 1));
+        case 4:
+            return QStringLiteral(R"(<w:fldSimple w:instr=" PAGE ">%1</w:fldSimple>)").arg(runs(s, depth + 1));
+        case 5:
+            return QStringLiteral(R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                                  R"(<w:r><w:instrText xml:space="preserve"> REF %1 </w:instrText></w:r>)"
+                                  R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>%2)"
+                                  R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)")
+                .arg(hidden, runs(s, depth + 1));
+        case 6:
+            return QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)").arg(runs(s, depth + 1));
+        case 7: {
+            // One run holding several text elements.
+            const int cut = r.below(int(s.size()) + 1);
+            text_.add(s);
+            return QStringLiteral(R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">%1</w:t><w:t xml:space="preserve">%2</w:t></w:r>)")
+                .arg(escaped(s.left(cut)), escaped(s.mid(cut)));
+        }
+        case 8:
+            return QStringLiteral(R"(<mc:AlternateContent><mc:Choice Requires="w14">%1</mc:Choice>)"
+                                  R"(<mc:Fallback><w:r><w:t>%2</w:t></w:r></mc:Fallback></mc:AlternateContent>)")
+                .arg(runs(s, depth + 1), hidden);
+        case 9:
+            // Ruby: the base is text, the guide above it is not.
+            return QStringLiteral(R"(<w:r><w:ruby><w:rubyPr/><w:rt><w:r><w:t>%1</w:t></w:r></w:rt>)"
+                                  R"(<w:rubyBase>%2</w:rubyBase></w:ruby></w:r>)")
+                .arg(hidden, runs(s, depth + 1));
+        default: {
+            // A control character in stored text reads as a blank.
+            text_.add(s);
+            QString stored = s;
+            if (r.chance(10))
+                stored.replace(u' ', u'\t');
+            return QStringLiteral(R"(<w:r><w:t xml:space="preserve">%1</w:t></w:r>)").arg(escaped(stored));
+        }
+        }
+    }
+
+    // Content that adds no text, or one character of its own.
+    QString noText()
+    {
+        const QString hidden = escaped(r.text(left, right, 3));
+        switch (r.below(9)) {
+        case 0:
+            return QStringLiteral(R"(<w:del w:id="2" w:author="a"><w:r><w:delText xml:space="preserve">%1</w:delText></w:r></w:del>)").arg(hidden);
+        case 1:
+            return QStringLiteral(R"(<w:moveFrom w:id="3" w:author="a"><w:r><w:t xml:space="preserve">%1</w:t></w:r></w:moveFrom>)").arg(hidden);
+        case 2:
+            return QStringLiteral(R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r><w:r><w:instrText xml:space="preserve">%1</w:instrText></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)").arg(hidden);
+        case 3:
+            return QStringLiteral(R"(<w:bookmarkStart w:id="0" w:name="b"/><w:proofErr w:type="spellStart"/>)");
+        case 4:
+            text_.add(QStringLiteral("\t"));
+            return QStringLiteral("<w:r><w:tab/></w:r>");
+        case 5:
+            text_.add(QStringLiteral("\v"));
+            return QStringLiteral("<w:r><w:br/></w:r>");
+        case 6:
+            text_.add(QStringLiteral("\f"));
+            return QStringLiteral(R"(<w:r><w:br w:type="page"/></w:r>)");
+        case 7:
+            text_.add(QStringLiteral("\x01"));
+            return QStringLiteral("<w:r><w:drawing/></w:r>");
+        default:
+            text_.add(QString(QChar(0x1E)));
+            return QStringLiteral("<w:r><w:noBreakHyphen/></w:r>");
+        }
+    }
+
+    void mark(int scope, bool endsSection)
+    {
+        marks_.push_back({int(text_.text.size()), scope, endsSection});
+        text_.add(QStringLiteral("\r"));
+    }
+
+    // A mark that ends a section, or whose paragraph and the next one stand
+    // in different cells (or in and out of a table), is kept.
+    void finishMarks()
+    {
+        for (size_t i = 0; i < marks_.size(); ++i) {
+            const bool last = i + 1 == marks_.size();
+            if (marks_[i].endsSection || (!last && marks_[i].scope != marks_[i + 1].scope))
+                text_.pinned[size_t(marks_[i].at)] = true;
+        }
+    }
+
+    struct Mark {
+        int at;
+        int scope;
+        bool endsSection;
+    };
+
+    RandomSource &r;
+    const QString left;
+    const QString right;
+    ModelText text_;
+    std::vector<Mark> marks_;
+    int scopes_ = 0;
+};
+
+} // namespace
+
+ModelText writeRandomDocx(const QString &path, RandomSource &random, const QString &left,
+                          const QString &right, QString *source)
+{
+    DocxWriter writer(random, left, right);
+    ModelText text = writer.write(source);
+    fixtures::writeDocx(path, *source);
+    return text;
+}

@@ -2,7 +2,8 @@
 // the rest is: a whole package file, the body of word/document.xml inside a
 // sound package, or the whole word/styles.xml of a package with a fixed
 // body. Whatever opens is then read, edited as a fill does, and written in
-// both formats.
+// both formats. A mutator of its own nests elements thousands of levels deep,
+// which byte mutations alone would take far too long to reach.
 
 #include "common/qm_error.h"
 #include "engine/word/docx/docx_document.h"
@@ -13,6 +14,13 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
 
 namespace {
 
@@ -110,12 +118,18 @@ void exercise(DocxDocument &doc, const QString &folder, bool soundPackage)
     check(doc.text().size() == doc.length() && doc.text().endsWith(u'\r'));
     doc.formatAt(qMin(start, doc.length() - 1));
 
-    doc.saveAsRtf(folder + QStringLiteral("/out.rtf"));
+    // A damaged entry that was never read is found when a picture is
+    // rendered from it or when it is copied.
+    try {
+        doc.saveAsRtf(folder + QStringLiteral("/out.rtf"));
+    } catch (const QmError &) {
+        check(!soundPackage);
+        return;
+    }
     const QString saved = folder + QStringLiteral("/out.docx");
     try {
         doc.save(saved);
     } catch (const QmError &) {
-        // A damaged entry that was never read is found when it is copied.
         check(!soundPackage);
         return;
     }
@@ -123,7 +137,49 @@ void exercise(DocxDocument &doc, const QString &folder, bool soundPackage)
     check(again->text() == doc.text());
 }
 
+// Puts `depth` elements, each inside the one before, right before a random
+// tag of the XML (or at its start); 0 when they do not fit in `maxSize`.
+size_t insertNesting(uint8_t *data, size_t size, size_t maxSize, std::minstd_rand &random)
+{
+    static const char *const kNames[] = {"x", "w:r", "w:rPr", "w:b", "w:p", "w:tbl", "w:tc", "w:sdt",
+                                         "w:sdtContent", "w:hyperlink", "mc:AlternateContent"};
+    const std::string name = kNames[random() % std::size(kNames)];
+    const size_t depth = size_t(1) << (random() % 19);   // up to 262,144 levels
+    const std::string open = '<' + name + '>';
+    const std::string close = "</" + name + '>';
+    const size_t added = depth * (open.size() + close.size());
+    if (size + added > maxSize)
+        return 0;
+    std::vector<size_t> tags{1};
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == '<')
+            tags.push_back(i);
+    }
+    const size_t at = tags[random() % tags.size()];
+    std::string nest;
+    nest.reserve(added);
+    for (size_t i = 0; i < depth; ++i)
+        nest += open;
+    for (size_t i = 0; i < depth; ++i)
+        nest += close;
+    std::memmove(data + at + added, data + at, size - at);
+    std::memcpy(data + at, nest.data(), added);
+    return size + added;
+}
+
 } // namespace
+
+// Now and then, in the modes whose input is XML, nests elements deeply;
+// otherwise mutates as libFuzzer does.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    if (size >= 1 && data[0] % 3 != 0 && random() % 16 == 0) {
+        if (const size_t grown = insertNesting(data, size, maxSize, random))
+            return grown;
+    }
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

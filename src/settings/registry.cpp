@@ -1,6 +1,7 @@
 #include "settings/registry.h"
 
 #include "common/prompt.h"
+#include "common/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@ namespace {
 
 // How long a write waits for another process's write to finish.
 constexpr int kLockWaitMs = 10000;
+// Far above any real settings file (tens of thousands of values take a few MB).
+constexpr qint64 kMaxFileBytes = 64ll << 20;
 
 QString configHome()
 {
@@ -75,13 +78,12 @@ QString TRegistry::reload(bool force, bool locked)
         m_loaded = true;
         return QString();
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keepInMemory(QStringLiteral("cannot be read: %1").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return keepInMemory(QStringLiteral("cannot be read: %1").arg(file.errorString()));
-    file.close();
+    QByteArray bytes;
+    try {
+        bytes = readRegularFile(m_path, kMaxFileBytes);
+    } catch (const EFileReadError &e) {
+        return keepInMemory(QStringLiteral("cannot be read: %1").arg(e.reason()));
+    }
     QString error;
     if (std::optional<RegistryData> data = RegistryData::fromRegFile(bytes, error)) {
         m_data = std::move(*data);

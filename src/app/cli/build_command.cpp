@@ -6,6 +6,7 @@
 #include "app/cli/csv_table.h"
 #include "app/cli/json_values.h"
 #include "app/fill/fill_job.h"
+#include "common/regular_file.h"
 #include "engine/word_report.h"
 #include "profiles/profile_database.h"
 #include "profiles/profile_tag_values.h"
@@ -36,13 +37,9 @@ struct BuildArguments {
     qsizetype profileAt = -1;  // where the profile's values go among `values`
 };
 
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw QmError(QStringLiteral("Cannot read \"%1\": %2.").arg(path, file.errorString()));
-    return file.readAll();
-}
+// Limits for the files a build reads besides the template, far above real use.
+constexpr qint64 kMaxValuesFileBytes = 64ll << 20;
+constexpr qint64 kMaxCsvFileBytes = 1ll << 30;
 
 NameValueList profileValues(const BuildArguments &a)
 {
@@ -94,7 +91,7 @@ BuildArguments parse(const QStringList &args)
             a.setNames.append(pair.left(eq));
         } else if (arg == QLatin1String("--values")) {
             const QString file = reader.valueOf(arg);
-            a.values.append(readJsonValues(readWholeFile(file), file));
+            a.values.append(readJsonValues(readRegularFile(file, kMaxValuesFileBytes), file));
         } else if (arg == QLatin1String("--profile")) {
             if (a.profileAt >= 0)
                 throw UsageError(QStringLiteral("--profile may be given once"));
@@ -187,7 +184,7 @@ int buildOne(const BuildArguments &a)
 int buildBatch(const BuildArguments &a)
 {
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(readWholeFile(a.csvFile));
+    const QString text = decode(readRegularFile(a.csvFile, kMaxCsvFileBytes));
     if (decode.hasError())
         throw QmError(QStringLiteral("\"%1\" is not valid UTF-8.").arg(a.csvFile));
     const QList<QStringList> records = readCsv(text, a.csvFile);

@@ -1,10 +1,12 @@
 #include "engine/word/document_opener.h"
 
 #include "common/qm_error.h"
+#include "common/regular_file.h"
 #include "engine/word/doc/libreoffice_converter.h"
-#include "engine/word/temporary_files.h"
 #include "engine/word/docx/docx_document.h"
+#include "engine/word/docx/docx_package.h"
 #include "engine/word/rtf/rtf_document.h"
+#include "engine/word/temporary_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,9 +55,8 @@ std::unique_ptr<StoryDocument> openStoryDocument(const QString &path)
         refuse(path, QStringLiteral("the file does not exist"));
     if (info.isDir())
         refuse(path, QStringLiteral("it is a folder"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(path, file.errorString());
+    QFile file;
+    openRegularFile(file, path, DocxPackage::kMaxTotalSize);
     const QByteArray head = file.read(1024);
     if (head.isEmpty())
         refuse(path, QStringLiteral("the file is empty"));

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Outcome {
@@ -412,6 +414,40 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"bad.json", "letter.docx", "notes.docx", "open.csv"}));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("batch"))));
+}
+
+// Pipes and devices named as template, table or values are refused at once;
+// nobody writes to the pipe, so reading it would wait for ever.
+TEST_F(QuillmereFill, PipesAndDevicesAreRefusedNotWaitedFor)
+{
+    const QString fifo = path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = QStringLiteral("/dev/zero");
+    const QString batch = path(QStringLiteral("batch"));
+    const QList<QStringList> cases = {
+        {QStringLiteral("tags"), fifo},
+        {QStringLiteral("tags"), zero},
+        {QStringLiteral("build"), m_template, QStringLiteral("--values"), fifo, QStringLiteral("-o"),
+         path(QStringLiteral("out.docx"))},
+        {QStringLiteral("build"), m_template, QStringLiteral("--csv"), fifo, QStringLiteral("--out-dir"), batch},
+        {QStringLiteral("build"), m_template, QStringLiteral("--csv"), zero, QStringLiteral("--out-dir"), batch},
+    };
+    for (const QStringList &args : cases) {
+        const Outcome r = run(args);
+        const QString named = args.contains(zero) ? zero : fifo;
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("\"%1\": it is a").arg(named))) << r.err.toStdString();
+    }
+
+    // A settings file that is a pipe is set aside for the session with a warning.
+    const QString settings = m_settings.registryPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile::remove(settings);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    const Outcome r = run({QStringLiteral("tags"), m_template});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("it is a pipe (FIFO), not a regular file"))) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(u'\n'), 3);
 }
 
 TEST_F(QuillmereFill, EmptyTagNamesPageBreaksAndTemplatesWithoutTags)

@@ -1,6 +1,7 @@
 #include "engine/word/docx/docx_package.h"
 
 #include "common/qm_error.h"
+#include "common/regular_file.h"
 #include "engine/word/docx/docx_xml.h"
 
 #include <QDir>
@@ -182,18 +183,9 @@ void DocxPackage::fail(const QString &reason) const
 std::shared_ptr<const DocxPackage> DocxPackage::load(const QString &path, const QString &shownAs)
 {
     const QString name = shownAs.isEmpty() ? path : shownAs;
-    QFile file(path);
     if (QFileInfo(path).isDir())
         throw QmError(QStringLiteral("Cannot open \"%1\": it is a folder, not a document.").arg(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(name, file.errorString()));
-    const qint64 size = file.size();
-    if (size > kMaxTotalSize)
-        throw QmError(QStringLiteral("Cannot open \"%1\": the file is too large to open safely.").arg(name));
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != size)
-        throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(name, file.errorString()));
-    return fromBytes(bytes, name);
+    return fromBytes(readRegularFile(path, kMaxTotalSize, name), name);
 }
 
 std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &bytes,

@@ -1,6 +1,7 @@
 #include "engine/word/rtf/rtf_document.h"
 
 #include "common/qm_error.h"
+#include "common/regular_file.h"
 #include "engine/word/rtf/rtf_content.h"
 #include "engine/word/rtf/rtf_edits.h"
 #include "engine/word/rtf/rtf_writer.h"
@@ -33,15 +34,14 @@ QString storyValue(const QString &value)
     return out;
 }
 
+// As large a template as a .docx may be.
+constexpr qint64 kMaxFileBytes = 1ll << 30;
+
 } // namespace
 
 RtfDocument::RtfDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw QmError(QStringLiteral("Cannot read the file %1: %2.")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-    read(file.readAll(), path);
+    read(readRegularFile(path, kMaxFileBytes), path);
 }
 
 RtfDocument::RtfDocument(const QByteArray &data, const QString &name)

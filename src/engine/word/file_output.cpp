@@ -11,13 +11,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-QmError cannotWrite(const QString &path, const QString &reason)
+EFileWriteError cannotWrite(const QString &path, const QString &reason)
 {
-    return QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, reason));
+    return EFileWriteError(path, reason);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QFileDevice::Permissions defaultPermissions()
@@ -46,7 +53,12 @@ QString writeThenPlace(const QString &folder, const QString &target, const FileW
         throw cannotWrite(target, tmp.errorString());
     const QString tmpPath = tmp.fileName();
     tmp.close();
-    write(tmpPath);
+    try {
+        write(tmpPath);
+    } catch (const EFileWriteError &e) {
+        // The temporary name means nothing to the user; the document does.
+        throw cannotWrite(target, e.reason());
+    }
     QFile::setPermissions(tmpPath, defaultPermissions());
     return place(tmpPath);
 }
@@ -60,7 +72,7 @@ void writeFileReplacing(const QString &path, const FileWriter &write)
         throw cannotWrite(path, QStringLiteral("it is a folder"));
     writeThenPlace(info.absolutePath(), path, write, [&](const QString &tmp) {
         if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
-            throw cannotWrite(path, QString::fromLocal8Bit(std::strerror(errno)));
+            throw cannotWrite(path, systemReason(errno));
         return path;
     });
 }
@@ -80,4 +92,31 @@ QString writeNewFile(const QString &folder, const QString &stem, const QString &
                 throw cannotWrite(candidate, QStringLiteral("the file could not be created"));
         }
     });
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw cannotWrite(path, systemReason(errno));
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    int error = 0;
+    while (left > 0 && !error) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written > 0) {
+            data += written;
+            left -= written;
+        } else if (written < 0 && errno != EINTR) {
+            error = errno;
+        }
+    }
+    // Some file systems report a full disk only when the file is closed.
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    if (error) {
+        ::unlink(name.constData());
+        throw cannotWrite(path, systemReason(error));
+    }
 }

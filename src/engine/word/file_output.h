@@ -2,14 +2,30 @@
 // Writing a document file so that it appears whole or not at all: the data
 // goes to a temporary file beside the target, which is then renamed.
 
+#include "common/qm_error.h"
+
+#include <QByteArray>
 #include <QString>
 #include <functional>
+
+// A file that could not be written; reason() is the system's reason.
+class EFileWriteError : public QmError {
+public:
+    EFileWriteError(const QString &path, const QString &reason)
+        : QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, reason)), m_reason(reason) {}
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
 
 // Writes the file at the path it is given.
 using FileWriter = std::function<void(const QString &path)>;
 
 // Writes `path` through `write`, replacing a file of that name. On failure
-// nothing is left behind and a QmError names the file and the reason.
+// nothing is left behind and a QmError names the file and the reason; an
+// EFileWriteError raised by `write` for the temporary file is raised again
+// naming `path`.
 void writeFileReplacing(const QString &path, const FileWriter &write);
 
 // Writes into `folder` under the first name not yet taken among
@@ -17,3 +33,8 @@ void writeFileReplacing(const QString &path, const FileWriter &write);
 // Returns the path written.
 QString writeNewFile(const QString &folder, const QString &stem, const QString &suffix,
                      const FileWriter &write);
+
+// Writes `bytes` to the file at `path` as it is (no temporary file). A
+// failure (a full disk: "No space left on device") raises an EFileWriteError
+// with the system's reason and removes what was written.
+void writeBytes(const QString &path, const QByteArray &bytes);

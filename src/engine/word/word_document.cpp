@@ -1,6 +1,7 @@
 #include "engine/word/word_document.h"
 
 #include "common/qm_error.h"
+#include "common/regular_file.h"
 #include "engine/word/doc/libreoffice_converter.h"
 #include "engine/word/file_output.h"
 #include "engine/word/results_folder.h"
@@ -23,6 +24,9 @@ bool isSameFile(const QString &a, const QString &b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
+// Far above any document LibreOffice makes from a template.
+constexpr qint64 kMaxConvertedBytes = 1ll << 30;
+
 // LibreOffice converts the document's own file, written in a private
 // folder, to `suffix` (pdf, rtf, docx); the result then takes its place at
 // `fileName`.
@@ -37,9 +41,7 @@ void writeConverted(const StoryDocument &story, const QString &fileName, const Q
     story.save(source);
     const QString converted = convertWithLibreOffice(source, suffix, work.filePath(QStringLiteral("out")));
     writeFileReplacing(fileName, [&](const QString &path) {
-        QFile::remove(path);
-        if (!QFile::copy(converted, path))
-            throw QmError(QStringLiteral("Cannot write \"%1\".").arg(fileName));
+        writeBytes(path, readRegularFile(converted, kMaxConvertedBytes));
     });
 }
 

@@ -2,12 +2,12 @@
 
 #include "common/qm_error.h"
 #include "common/regular_file.h"
+#include "engine/word/file_output.h"
 #include "engine/word/docx/docx_xml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <cstring>
 #include <functional>
@@ -387,9 +387,7 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
         error);
     if (bytes.isEmpty())
         throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, error));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString()));
+    writeBytes(path, bytes);
 }
 
 std::vector<DocxPackage::Relationship> DocxPackage::relationships(const QString &part) const

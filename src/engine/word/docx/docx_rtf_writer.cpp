@@ -7,9 +7,9 @@
 #include "engine/word/docx/docx_styles.h"
 #include "engine/word/docx/docx_xml.h"
 #include "engine/word/docx/story_walker.h"
+#include "engine/word/file_output.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <cstring>
 #include <vector>
@@ -515,7 +515,5 @@ void writeDocxAsRtf(pugi::xml_node body, const DocxStyles &styles, const DocxPac
     renderer.headerAndFooter(body);
     walkStory(body, renderer, package.path());
     const QByteArray rtf = renderer.document();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())
-        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, file.errorString()));
+    writeBytes(path, rtf);
 }

@@ -2,13 +2,13 @@
 
 #include "common/qm_error.h"
 #include "common/regular_file.h"
+#include "engine/word/file_output.h"
 #include "engine/word/rtf/rtf_content.h"
 #include "engine/word/rtf/rtf_edits.h"
 #include "engine/word/rtf/rtf_writer.h"
 
 #include <QFile>
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -104,10 +104,7 @@ QByteArray RtfDocument::toRtf() const { return writeRtf(*m_content, *m_edits); }
 
 void RtfDocument::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toRtf()) < 0 || !file.commit())
-        throw QmError(QStringLiteral("Cannot write the file %1: %2.")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    writeBytes(path, toRtf());
 }
 
 void RtfDocument::saveAsRtf(const QString &path) const { save(path); }

@@ -56,7 +56,11 @@ std::unique_ptr<StoryDocument> openStoryDocument(const QString &path)
     if (info.isDir())
         refuse(path, QStringLiteral("it is a folder"));
     QFile file;
-    openRegularFile(file, path, DocxPackage::kMaxTotalSize);
+    try {
+        openRegularFile(file, path, DocxPackage::kMaxTotalSize);
+    } catch (const EFileReadError &e) {
+        refuse(path, e.reason());
+    }
     const QByteArray head = file.read(1024);
     if (head.isEmpty())
         refuse(path, QStringLiteral("the file is empty"));

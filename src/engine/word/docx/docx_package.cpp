@@ -185,7 +185,13 @@ std::shared_ptr<const DocxPackage> DocxPackage::load(const QString &path, const 
     const QString name = shownAs.isEmpty() ? path : shownAs;
     if (QFileInfo(path).isDir())
         throw QmError(QStringLiteral("Cannot open \"%1\": it is a folder, not a document.").arg(name));
-    return fromBytes(readRegularFile(path, kMaxTotalSize, name), name);
+    QByteArray bytes;
+    try {
+        bytes = readRegularFile(path, kMaxTotalSize);
+    } catch (const EFileReadError &e) {
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2.").arg(name, e.reason()));
+    }
+    return fromBytes(bytes, name);
 }
 
 std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &bytes,

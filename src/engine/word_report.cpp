@@ -1,6 +1,7 @@
 #include "engine/word_report.h"
 
 #include "common/color_table.h"
+#include "common/qm_error.h"
 #include "engine/labels/labels_list.h"
 #include "engine/labels/word_label.h"
 #include "engine/word/word_application.h"
@@ -119,19 +120,18 @@ void TWordReport::FindStoryLabels(int story, TLabelsList &Labels)
             auto tag = std::make_unique<TWordLabel>();
             tag->SetLabelName(label);
             tag->SetStory(kind);
-            WordFont font = found.Font();
+            const CharFormat format = found.Format();
             TLabelFont &f = tag->Font();
-            f.SetName(font.Name());
+            f.SetName(format.name);
             // Kept to the half point, so an unchanged tag keeps its size,
             // even one no user could set (half a point).
-            f.SetHalfPoints(int(std::lround(font.Size() * 2.0)));
-            f.SetStyle(TFontStyle::Bold, font.Bold() != 0);
-            f.SetStyle(TFontStyle::Italic, font.Italic() != 0);
-            f.SetStyle(TFontStyle::StrikeOut, font.StrikeThrough() != 0);
-            f.SetStyle(TFontStyle::Underline, font.Underline() != 0);
-            const quint32 color = font.Color();
-            f.SetColor(color >= kAutoColor ? 0 : color);
-            tag->SetBackgroundColor(ColorIndexToColor(found.HighlightColorIndex()));
+            f.SetHalfPoints(format.halfPoints);
+            f.SetStyle(TFontStyle::Bold, format.bold);
+            f.SetStyle(TFontStyle::Italic, format.italic);
+            f.SetStyle(TFontStyle::StrikeOut, format.strike);
+            f.SetStyle(TFontStyle::Underline, format.underline);
+            f.SetColor(format.color >= kAutoColor ? 0 : format.color);
+            tag->SetBackgroundColor(ColorIndexToColor(format.highlightIndex));
             tag->SetInTextPosition(++position[label]);
             Labels.Add(tag.release());
             if (label.contains(u'\r'))
@@ -163,28 +163,51 @@ void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replac
     }
 }
 
+namespace {
+
+// The properties of the tag's format that differ from `found`. Discovery
+// reads the automatic colour as black, so black leaves it automatic.
+FormatChange formatChangeFor(const TWordLabel &label, const CharFormat &found)
+{
+    const TLabelFont &f = label.Font();
+    FormatChange change;
+    if (f.Name() != found.name)
+        change.name = f.Name();
+    // A size read from the document that no user could set is left as the
+    // found text has it.
+    if (f.SizeIsSettable() && f.HalfPoints() != found.halfPoints)
+        change.halfPoints = f.HalfPoints();
+    const auto style = [&](TFontStyle s, bool have, std::optional<bool> &into) {
+        if (f.HasStyle(s) != have)
+            into = f.HasStyle(s);
+    };
+    style(TFontStyle::Bold, found.bold, change.bold);
+    style(TFontStyle::Italic, found.italic, change.italic);
+    style(TFontStyle::StrikeOut, found.strike, change.strike);
+    style(TFontStyle::Underline, found.underline, change.underline);
+    const quint32 foundColor = found.color >= kAutoColor ? 0 : found.color;
+    if (f.Color() != foundColor)
+        change.color = f.Color();
+    const int highlight = ColorToColorIndex(label.BackgroundColor());
+    if (highlight != found.highlightIndex)
+        change.highlightIndex = highlight;
+    return change;
+}
+
+} // namespace
+
 void TWordReport::ReplaceInStory(int story, const TWordLabel &_label, const QString &replace,
                                  bool isMerged)
 {
     WordDocument &document = Document();
-    const TLabelFont &f = _label.Font();
     WordRange r = document.StoryRange(story).Duplicate();
     r.Find().ClearFormatting();
     // Text put in by a replacement is never found again, so a merged tag
     // whose value holds its own text still comes to an end.
     while (r.Find().Execute(_label.LabelName(), true, wdFindStop)) {
-        WordFont font = r.Font();
-        font.SetName(f.Name());
-        // A size read from the document that no user could set is left as
-        // the found text has it.
-        if (f.SizeIsSettable())
-            font.SetSize(f.Size());
-        font.SetBold(f.HasStyle(TFontStyle::Bold) ? 1 : 0);
-        font.SetItalic(f.HasStyle(TFontStyle::Italic) ? 1 : 0);
-        font.SetStrikeThrough(f.HasStyle(TFontStyle::StrikeOut) ? 1 : 0);
-        font.SetUnderline(f.HasStyle(TFontStyle::Underline) ? 1 : 0);
-        font.SetColor(f.Color());
-        r.SetHighlightColorIndex(ColorToColorIndex(_label.BackgroundColor()));
+        // The value takes the format of the tag's first character, so only
+        // what differs from it is written: an unchanged tag keeps its runs.
+        r.SetFormat(formatChangeFor(_label, r.Format()));
         r.SetText(replace);
         if (!isMerged)
             return;
@@ -194,14 +217,18 @@ void TWordReport::ReplaceInStory(int story, const TWordLabel &_label, const QStr
 
 void TWordReport::Insert(const QString &str, TFontStyles style, int fontsize)
 {
+    if (fontsize < TLabelFont::kMinSize || fontsize > TLabelFont::kMaxSize)
+        throw QmError(QStringLiteral("The font size %1 is outside 1 to 1638 points.").arg(fontsize));
     WordDocument &document = Document();
     const int n1 = document.Characters().Count();
     document.Range().InsertAfter(str);
     const int n2 = document.Characters().Count();
-    document.Range(n1 - 1, n2 - 1).Font().SetBold(style.testFlag(TFontStyle::Bold) ? 1 : 0);
-    document.Range(n1 - 1, n2 - 1).Font().SetItalic(style.testFlag(TFontStyle::Italic) ? 1 : 0);
-    document.Range(n1 - 1, n2 - 1).Font().SetUnderline(style.testFlag(TFontStyle::Underline) ? 1 : 0);
-    document.Range(n1 - 1, n2 - 1).Font().SetSize(fontsize);
+    FormatChange change;
+    change.bold = style.testFlag(TFontStyle::Bold);
+    change.italic = style.testFlag(TFontStyle::Italic);
+    change.underline = style.testFlag(TFontStyle::Underline);
+    change.halfPoints = fontsize * 2;
+    document.Range(n1 - 1, n2 - 1).SetFormat(change);
 }
 
 void TWordReport::SaveResultAs(const QString &FileName)

@@ -8,12 +8,12 @@
 
 CharFormat WordFont::format() const
 {
-    return m_range->format();
+    return m_range->Format();
 }
 
 void WordFont::change(const FormatChange &change)
 {
-    m_range->document().setFormat(m_range->m_story, m_range->m_start, m_range->m_end, change);
+    m_range->SetFormat(change);
 }
 
 QString WordFont::Name() const { return format().name; }

@@ -62,11 +62,16 @@ StoryText &WordRange::storyText() const
     return document().story().story(m_story);
 }
 
-CharFormat WordRange::format() const
+CharFormat WordRange::Format() const
 {
     const StoryText &story = storyText();
     // An empty range at the end of the story reads the last character.
     return story.formatAt(qBound(0, m_start, story.length() - 1));
+}
+
+void WordRange::SetFormat(const FormatChange &change)
+{
+    document().setFormat(m_story, m_start, m_end, change);
 }
 
 void WordRange::SetRange(int start, int end)
@@ -135,7 +140,7 @@ void WordRange::InsertAfter(const QString &text)
 
 int WordRange::HighlightColorIndex() const
 {
-    return format().highlightIndex;
+    return Format().highlightIndex;
 }
 
 void WordRange::SetHighlightColorIndex(int index)

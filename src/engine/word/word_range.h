@@ -52,6 +52,13 @@ public:
     WordFind Find() { return WordFind(this); }
     WordFont Font() { return WordFont(this); }
 
+    // Effective format of the first character, every property at once.
+    CharFormat Format() const;
+    // Sets the properties `change` holds on the whole range in one edit,
+    // keeping every other property (what a series of Font and highlight
+    // writes does, without splitting and walking the runs once per property).
+    void SetFormat(const FormatChange &change);
+
     int HighlightColorIndex() const;
     void SetHighlightColorIndex(int index);
 
@@ -63,8 +70,6 @@ private:
     WordRange(WordDocument *document, int story, int start, int end);
     WordDocument &document() const;
     StoryText &storyText() const;
-    // Effective format of the first character.
-    CharFormat format() const;
     void attach(WordDocument *document);
     void detach();
 

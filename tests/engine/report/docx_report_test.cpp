@@ -8,6 +8,7 @@
 #include "common/file_opener.h"
 #include "engine/labels/labels_list.h"
 #include "engine/labels/word_label.h"
+#include "engine/word/docx/docx_package.h"
 #include "engine/word/doc/libreoffice_converter.h"
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
@@ -104,6 +105,42 @@ TEST_F(DocxReport, ReadsInheritedFormatsAndKeepsHalfPoints)
     EXPECT_EQ(two.Font().Bold(), 1);
     EXPECT_EQ(two.Font().Color(), 0x0000FFu);
     EXPECT_EQ(two.HighlightColorIndex(), 7);
+}
+
+TEST_F(DocxReport, AValueWritesOnlyTheFormatItsTagChanges)
+{
+    // Theme font, automatic colour, a style's bold and a half-point size:
+    // an unchanged tag's value keeps that run's properties byte for byte; a
+    // tag made italic gains the italic and nothing else.
+    const QString rPr = QStringLiteral(
+        R"(<w:rPr><w:rStyle w:val="Strong"/><w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)"
+        R"(<w:color w:val="auto"/><w:sz w:val="21"/></w:rPr>)");
+    const QString body = QStringLiteral("<w:p><w:r>%1<w:t>{{A}}</w:t></w:r><w:r><w:t xml:space=\"preserve\"> </w:t></w:r>"
+                                        "<w:r>%1<w:t>{{B}}</w:t></w:r></w:p>").arg(rPr);
+    const QString styles = fixtures::stylesXml(QString(),
+        R"(<w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/><w:rPr><w:b/></w:rPr></w:style>)");
+    TLabelsList labels;
+    {
+        TWordReport load;
+        load.Open(docx(body, styles), false);
+        load.FindLabels(labels);
+    }
+    ASSERT_EQ(labels.Count(), 2);
+    labels[1]->Font().SetStyle(TFontStyle::Italic, true);
+    TWordReport build;
+    build.Open(m_dir.filePath(QStringLiteral("t.docx")), false);
+    build.FindAndReplace(*labels[0], QStringLiteral("one"), false);
+    build.FindAndReplace(*labels[1], QStringLiteral("two"), false);
+    build.BuildResult();
+    const QString out = m_dir.filePath(QStringLiteral("out.docx"));
+    build.SaveResultAs(out);
+
+    const auto package = DocxPackage::load(out);
+    const QString xml = QString::fromUtf8(*package->read(package->mainPart()));
+    const QString italic = QString(rPr).replace(QStringLiteral("<w:color"), QStringLiteral("<w:i/><w:iCs/><w:color"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:r>%1<w:t>one</w:t></w:r>").arg(rPr))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:r>%1<w:t>two</w:t></w:r>").arg(italic))) << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<w:rPr>")), 2);
 }
 
 TEST_F(DocxReport, MergedAndUnmergedBuildsReplaceEveryOccurrence)

@@ -13,6 +13,19 @@ std::uint32_t gramHash(const QChar *p, int bits)
     return std::uint32_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
+// Whether a gram is kept in the index: one holding a character other than
+// a letter or a space. Running text is mostly letters and spaces, so the
+// index holds a small share of the text's grams, while a tag's brackets,
+// digits and punctuation make grams that are indexed and rare.
+bool isIndexed(const QChar *p)
+{
+    for (int i = 0; i < kGram; ++i) {
+        if (p[i] != u' ' && !p[i].isLetter())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 StoryIndex::StoryIndex(const QString &original)
@@ -99,23 +112,26 @@ int StoryIndex::Occurrences::alive(int i)
 
 void StoryIndex::buildGramIndex() const
 {
+    const int n = int(original_.size()) - kGram + 1;
+    const QChar *data = original_.constData();
+    std::vector<int> kept;
+    for (int q = 0; q < n; ++q) {
+        if (isIndexed(data + q))
+            kept.push_back(q);
+    }
     // Few enough buckets for the counts to stay in cache; the search picks
     // the needle's rarest gram, so buckets may be shared.
-    const int n = int(original_.size()) - kGram + 1;
     gramBits_ = 10;
-    while (gramBits_ < 16 && (1 << gramBits_) < n)
+    while (gramBits_ < 16 && (std::size_t(1) << gramBits_) < kept.size())
         ++gramBits_;
     gramStarts_.assign((std::size_t(1) << gramBits_) + 1, 0);
-    if (n <= 0)
-        return;
-    const QChar *data = original_.constData();
-    for (int q = 0; q < n; ++q)
+    for (int q : kept)
         ++gramStarts_[gramHash(data + q, gramBits_) + 1];
     for (std::size_t b = 1; b < gramStarts_.size(); ++b)
         gramStarts_[b] += gramStarts_[b - 1];
-    gramPositions_.resize(n);
     std::vector<int> fill(gramStarts_.begin(), gramStarts_.end() - 1);
-    for (int q = 0; q < n; ++q)
+    gramPositions_.resize(kept.size());
+    for (int q : kept)
         gramPositions_[fill[gramHash(data + q, gramBits_)]++] = q;
 }
 
@@ -128,17 +144,22 @@ StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const
     const int m = int(needle.size());
     const int n = int(original_.size());
     const QStringView text(original_);
-    if (m < kGram) {
+    bool indexed = false;
+    for (int j = 0; j + kGram <= m && !indexed; ++j)
+        indexed = isIndexed(needle.constData() + j);
+    if (!indexed) {
         for (qsizetype p = text.indexOf(needle); p >= 0; p = text.indexOf(needle, p + 1))
             occ.starts.push_back(int(p));
     } else {
         if (gramStarts_.empty())
             buildGramIndex();
-        // Candidates come from the needle's rarest gram.
+        // Candidates come from the needle's rarest indexed gram.
         int bestOffset = 0;
         std::uint32_t bestBucket = 0;
         int bestCount = -1;
         for (int j = 0; j + kGram <= m; ++j) {
+            if (!isIndexed(needle.constData() + j))
+                continue;
             const std::uint32_t b = gramHash(needle.constData() + j, gramBits_);
             const int count = gramStarts_[b + 1] - gramStarts_[b];
             if (bestCount < 0 || count < bestCount) {

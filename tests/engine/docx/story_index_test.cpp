@@ -32,7 +32,7 @@ struct Model {
 TEST(StoryIndex, RandomEditsAndSearchesMatchAPlainModel)
 {
     QRandomGenerator random(11);
-    const QString alphabet = QStringLiteral("ab{}\r\a");
+    const QString alphabet = QStringLiteral("ab {}\r\a");
     for (int round = 0; round < 20; ++round) {
         QString original;
         for (int i = 0; i < 400; ++i)
@@ -42,7 +42,9 @@ TEST(StoryIndex, RandomEditsAndSearchesMatchAPlainModel)
         for (int i = 0; i < original.size(); ++i)
             model.origin.push_back(i);
         const QStringList needles = {QStringLiteral("a"), QStringLiteral("{{"), QStringLiteral("{{a}}"),
-                                     QStringLiteral("ab\rba"), QStringLiteral("b}\a{"), QStringLiteral("}}{{b")};
+                                     QStringLiteral("ab\rba"), QStringLiteral("b}\a{"), QStringLiteral("}}{{b"),
+                                     // letters and spaces only: searched without the gram index
+                                     QStringLiteral("aba"), QStringLiteral("a b"), QStringLiteral("{a ")};
         for (int step = 0; step < 200; ++step) {
             const int n = index.length();
             const int start = random.bounded(n + 1);

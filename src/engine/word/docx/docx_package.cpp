@@ -70,16 +70,22 @@ QByteArray buildZip(const std::function<bool(zip_t *)> &fill, QString &error)
     return out;
 }
 
+// Deflate level of the parts a save writes anew. Level 1 compresses
+// document parts two to three times faster than the default (6) and libzip's
+// own default (9), and the files come out about a tenth larger.
+constexpr zip_uint32_t kDeflateLevel = 1;
+
 bool addBuffer(zip_t *archive, const char *name, const QByteArray &data)
 {
     zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
     if (!src)
         return false;
-    if (zip_file_add(archive, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t added = zip_file_add(archive, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (added < 0) {
         zip_source_free(src);
         return false;
     }
-    return true;
+    return zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, kDeflateLevel) == 0;
 }
 
 const char kBlankContentTypes[] =

@@ -185,6 +185,7 @@ DocxStory::DocxStory(pugi::xml_node root, const DocxStyles &styles, const QStrin
         if (const pugi::xml_node p = newFinalParagraph(root_))
             builder.paragraphEnd(p);
     }
+    text.squeeze();   // built by appending: give back the spare capacity
     index_ = StoryIndex(text);
     index_.setPinned(builder.pinned());
 }

@@ -22,8 +22,8 @@
 
 namespace {
 
-using Writer = std::function<ModelText(const QString &, RandomSource &, const QString &,
-                                       const QString &, QString *)>;
+using Writer = std::function<std::vector<ModelText>(const QString &, RandomSource &, const QString &,
+                                                    const QString &, QString *)>;
 
 struct Brackets {
     QString left;
@@ -39,10 +39,23 @@ QString shown(QString s)
     return s;
 }
 
-QString mainText(const QString &path)
+// The text of each story of the file at `path`, as many as `count`.
+QStringList storyTexts(const QString &path, size_t count)
 {
     WordApplication app;
-    return app.Documents().Open(path).Range().Text();
+    WordDocument &document = app.Documents().Open(path);
+    QStringList texts;
+    for (int story = 0; story < int(count) && story < document.StoryCount(); ++story)
+        texts << document.StoryRange(story).Text();
+    return texts;
+}
+
+QStringList textsOf(const std::vector<StoryModel> &models)
+{
+    QStringList texts;
+    for (const StoryModel &model : models)
+        texts << model.text();
+    return texts;
 }
 
 class Differential : public ::testing::Test {
@@ -61,7 +74,10 @@ protected:
         m_settings.options().SetRightBracket(b.right);
         const QString path = m_dir.filePath(QStringLiteral("t.") + suffix);
         QString source;
-        const ModelText original = write(path, random, b.left, b.right, &source);
+        const std::vector<ModelText> original = write(path, random, b.left, b.right, &source);
+        QStringList originalTexts;
+        for (const ModelText &story : original)
+            originalTexts << story.text;
         const auto fail = [&](const QString &what) {
             return QStringLiteral("seed %1: %2\n%3").arg(seed).arg(what, source);
         };
@@ -69,10 +85,10 @@ protected:
         // The engine's side and the comparison; an error the engine raises
         // is a disagreement too.
         const auto compare = [&]() -> QString {
-            const QString engineText = mainText(path);
-            if (engineText != original.text)
-                return fail(QStringLiteral("the story reads\n  %1\nnot\n  %2")
-                                .arg(shown(engineText), shown(original.text)));
+            const QStringList engineTexts = storyTexts(path, original.size());
+            if (engineTexts != originalTexts)
+                return fail(QStringLiteral("the stories read\n  %1\nnot\n  %2")
+                                .arg(shown(engineTexts.join(u'|')), shown(originalTexts.join(u'|'))));
             TWordReport discovery;
             discovery.Open(path, false);
             TLabelsList labels;
@@ -80,20 +96,24 @@ protected:
             QStringList engineTags;
             for (const TWordLabel *tag : labels)
                 engineTags << tag->LabelName();
-            StoryModel model(original);
-            const QStringList modelTags = model.discover(b.left, b.right);
+            std::vector<StoryModel> models(original.begin(), original.end());
+            QStringList modelTags;
+            for (const StoryModel &model : models)
+                modelTags << model.discover(b.left, b.right);
             ++m_templates;
             m_tags += int(modelTags.size());
             if (engineTags != modelTags)
                 return fail(QStringLiteral("tags\n  %1\nnot\n  %2\nin\n  %3")
                                 .arg(shown(engineTags.join(u'|')), shown(modelTags.join(u'|')),
-                                     shown(original.text)));
+                                     shown(originalTexts.join(u'|'))));
 
             // The build job's rows: every tag, or each label name once when merged.
             const bool merged = random.chance(30);
             const QStringList values = {
                 QString(), QStringLiteral("Ann"), QStringLiteral("株式会社"), QStringLiteral("a\r\nb"),
                 QStringLiteral("x\ty"), b.left + QStringLiteral("A") + b.right, b.right + b.left,
+                QStringLiteral("p\fq"), QStringLiteral("l\nm\rn"), QStringLiteral("\x01z"),
+                QStringLiteral("😀"), QStringLiteral("Жд€"),
             };
             TWordReport fill;
             fill.Open(path, false);
@@ -104,17 +124,22 @@ protected:
                 done.insert(tag->LabelName());
                 const QString value = random.pick(values);
                 fill.FindAndReplace(*tag, value, merged);
-                model.fill(tag->LabelName(), value, merged);
+                // Merged, every story is filled; else the tag's own (the main
+                // story or the header).
+                for (size_t story = 0; story < models.size(); ++story) {
+                    if (merged || (story == 0) == (tag->Story().kind == LabelStory::Kind::Main))
+                        models[story].fill(tag->LabelName(), value, merged);
+                }
             }
             const QString out = m_dir.filePath(QStringLiteral("out.") + suffix);
             fill.BuildResult();
             fill.SaveResultAs(out);
-            const QString filled = mainText(out);
-            if (filled != model.text())
+            const QStringList filled = storyTexts(out, models.size());
+            if (filled != textsOf(models))
                 return fail(QStringLiteral("filled%1 with %2 reads\n  %3\nnot\n  %4\nfrom\n  %5")
                                 .arg(merged ? QStringLiteral(" (merged)") : QString(),
-                                     shown(modelTags.join(u'|')), shown(filled), shown(model.text()),
-                                     shown(original.text)));
+                                     shown(modelTags.join(u'|')), shown(filled.join(u'|')),
+                                     shown(textsOf(models).join(u'|')), shown(originalTexts.join(u'|'))));
             return {};
         };
         try {

@@ -10,7 +10,7 @@ QString RandomSource::text(const QString &left, const QString &right, int tokens
     const QStringList pieces = {
         left, right, left + u'A' + right, left + QStringLiteral("Name") + right,
         left + QStringLiteral("日付") + right, QStringLiteral("A"), QStringLiteral("x"),
-        QStringLiteral(" "), QStringLiteral("é"), QStringLiteral("日本"), QStringLiteral("Жд"), QStringLiteral("&<"),
+        QStringLiteral(" "), QStringLiteral("é"), QStringLiteral("日本"), QStringLiteral("Жд"), QStringLiteral("&<"), QStringLiteral("😀"), QStringLiteral("€"),
         left.left(1), right.left(1),
     };
     QString s;
@@ -27,10 +27,11 @@ QString escaped(const QString &s)
     return s.toHtmlEscaped();
 }
 
+// Writes one story: the body, or a header (which has no sections).
 class DocxWriter {
 public:
-    DocxWriter(RandomSource &random, const QString &left, const QString &right)
-        : r(random), left(left), right(right) {}
+    DocxWriter(RandomSource &random, const QString &left, const QString &right, bool sections)
+        : r(random), left(left), right(right), sections(sections) {}
 
     ModelText write(QString *xml)
     {
@@ -62,7 +63,7 @@ private:
                 inner += paragraph(scope, false);
             return QStringLiteral("<w:sdt><w:sdtPr/><w:sdtContent>%1</w:sdtContent></w:sdt>").arg(inner);
         }
-        return paragraph(scope, scope == 0 && r.chance(8));
+        return paragraph(scope, sections && scope == 0 && r.chance(8));
     }
 
     QString table(int depth)
@@ -116,7 +117,9 @@ private:
         QString xml;
         int from = 0;
         while (from < s.size()) {
-            const int length = 1 + r.below(int(s.size()) - from);
+            int length = 1 + r.below(int(s.size()) - from);
+            if (from + length < s.size() && s.at(from + length).isLowSurrogate())
+                ++length;   // XML cannot hold half a character
             xml += chunk(s.mid(from, length), depth);
             from += length;
             if (r.chance(15))
@@ -148,7 +151,9 @@ private:
             return QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)").arg(runs(s, depth + 1));
         case 7: {
             // One run holding several text elements.
-            const int cut = r.below(int(s.size()) + 1);
+            int cut = r.below(int(s.size()) + 1);
+            if (cut < s.size() && s.at(cut).isLowSurrogate())
+                ++cut;
             text_.add(s);
             return QStringLiteral(R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">%1</w:t><w:t xml:space="preserve">%2</w:t></w:r>)")
                 .arg(escaped(s.left(cut)), escaped(s.mid(cut)));
@@ -177,7 +182,7 @@ private:
     QString noText()
     {
         const QString hidden = escaped(r.text(left, right, 3));
-        switch (r.below(9)) {
+        switch (r.below(16)) {
         case 0:
             return QStringLiteral(R"(<w:del w:id="2" w:author="a"><w:r><w:delText xml:space="preserve">%1</w:delText></w:r></w:del>)").arg(hidden);
         case 1:
@@ -198,9 +203,35 @@ private:
         case 7:
             text_.add(QStringLiteral("\x01"));
             return QStringLiteral("<w:r><w:drawing/></w:r>");
-        default:
+        case 8:
             text_.add(QString(QChar(0x1E)));
             return QStringLiteral("<w:r><w:noBreakHyphen/></w:r>");
+        case 9:
+            text_.add(QString(QChar(0x1F)));
+            return QStringLiteral("<w:r><w:softHyphen/></w:r>");
+        case 10:
+            text_.add(QStringLiteral("\v\t"));
+            return QStringLiteral("<w:r><w:cr/><w:ptab/></w:r>");
+        case 11:
+            text_.add(QString(QChar(0x0E)));
+            return QStringLiteral(R"(<w:r><w:br w:type="column"/></w:r>)");
+        case 12:
+            // A symbol: its character code is its text, a bracket too.
+            text_.add(left.left(1) + QChar(0xF0B7));
+            return QStringLiteral(R"(<w:r><w:sym w:font="Symbol" w:char="%1"/><w:sym w:font="Symbol" w:char="F0B7"/></w:r>)")
+                .arg(left.at(0).unicode(), 4, 16, QChar(u'0'));
+        case 13:
+            text_.add(QString(QChar(0x02)));
+            return QStringLiteral(R"(<w:r><w:footnoteReference w:id="5"/></w:r>)");
+        case 14:
+            // A shape holding a text box (another story) stays whole.
+            text_.add(QStringLiteral("\x01"), true);
+            return QStringLiteral("<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><wps:wsp><wps:txbx>"
+                                  "<w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent>"
+                                  "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
+        default:
+            text_.add(QString(QChar(0x2014)));
+            return QStringLiteral(R"(<w:r><w:t>—</w:t></w:r>)");
         }
     }
 
@@ -230,6 +261,7 @@ private:
     RandomSource &r;
     const QString left;
     const QString right;
+    const bool sections;
     ModelText text_;
     std::vector<Mark> marks_;
     int scopes_ = 0;
@@ -237,11 +269,22 @@ private:
 
 } // namespace
 
-ModelText writeRandomDocx(const QString &path, RandomSource &random, const QString &left,
-                          const QString &right, QString *source)
+std::vector<ModelText> writeRandomDocx(const QString &path, RandomSource &random,
+                                       const QString &left, const QString &right, QString *source)
 {
-    DocxWriter writer(random, left, right);
-    ModelText text = writer.write(source);
-    fixtures::writeDocx(path, *source);
-    return text;
+    fixtures::DocxFixture fixture;
+    QString header;
+    std::vector<ModelText> stories;
+    stories.push_back(DocxWriter(random, left, right, true).write(&fixture.body));
+    stories.push_back(DocxWriter(random, left, right, false).write(&header));
+    fixture.parts.push_back({QStringLiteral("word/header1.xml"),
+                             (QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(QString::fromUtf8(fixtures::kWordNamespaces), header)).toUtf8()});
+    fixture.relationships = QStringLiteral(
+        R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+    fixture.overrides = QStringLiteral(
+        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)");
+    fixture.sectionExtra = QStringLiteral(R"(<w:headerReference w:type="default" r:id="rIdH"/>)");
+    fixture.write(path);
+    *source = fixture.body + QStringLiteral("\nheader: ") + header;
+    return stories;
 }

@@ -21,6 +21,8 @@ QByteArray encodedIn(int font, QChar c)
     static const QHash<QChar, QByteArray> cyrillic = {{QChar(0x0416), "\\'c6"}, {QChar(0x0434), "\\'e4"}};
     if (font == 0 && c == QChar(0xE9))
         return "\\'e9";
+    if (c == QChar(0x20AC))
+        return font == 0 ? "\\'80" : font == 2 ? "\\'88" : QByteArray();
     const auto &table = font == 1 ? shiftJis : cyrillic;
     return font == 0 ? QByteArray() : table.value(c);
 }
@@ -106,7 +108,7 @@ private:
 
     QByteArray piece(const QString &s, int font, int depth)
     {
-        switch (depth < 3 ? r.below(8) : 0) {
+        switch (depth < 3 ? r.below(9) : 0) {
         case 1:
             return "{\\b " + groups(s, font, depth + 1) + '}';
         case 2: {
@@ -120,6 +122,11 @@ private:
             return "{\\uc0 " + plain(s, font, Unicode::NoFallback) + '}';
         case 5:
             return "{\\uc2 " + plain(s, font, Unicode::TwoByteFallback) + '}';
+        case 6: {
+            // \upr: readers that know \ud take its Unicode half.
+            const QByteArray unicode = plain(s, font, Unicode::OneFallback);
+            return "{\\upr{" + QByteArray(int(s.size()), '?') + "}{\\*\\ud{" + unicode + "}}}";
+        }
         default:
             return plain(s, font, Unicode::OneFallback);
         }
@@ -166,7 +173,7 @@ private:
             escapedHidden += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
                                                 : "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
         }
-        switch (r.below(8)) {
+        switch (r.below(13)) {
         case 0:
             return "{\\deleted " + escapedHidden + '}';
         case 1:
@@ -185,9 +192,24 @@ private:
         case 6:
             text_.add(QString(QChar(0x1E)));
             return "\\_";
-        default:
+        case 7:
             text_.add(QString(QChar(0x2014)));
             return "\\emdash ";
+        case 8:
+            text_.add(QStringLiteral("\f"));
+            return "\\page ";
+        case 9:
+            text_.add(QString(QChar(0x1F)));
+            return "\\-";
+        case 10:
+            text_.add(QString(QChar(0x0E)));
+            return "\\column ";
+        case 11:
+            text_.add(QStringLiteral("\x01"));
+            return "{\\pict\\wmetafile8\\picw10\\pich10 0102ab}";
+        default:
+            text_.add(QStringLiteral("\x01"));
+            return "{\\*\\shppict{\\pict\\pngblip 89ab}}{\\nonshppict{\\pict\\wmetafile8 0102}}";
         }
     }
 
@@ -206,8 +228,8 @@ private:
 
 } // namespace
 
-ModelText writeRandomRtf(const QString &path, RandomSource &random, const QString &left,
-                         const QString &right, QString *source)
+std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
+                                      const QString &left, const QString &right, QString *source)
 {
     RtfWriter writer(random, left, right);
     QByteArray rtf;
@@ -216,5 +238,5 @@ ModelText writeRandomRtf(const QString &path, RandomSource &random, const QStrin
     if (file.open(QIODevice::WriteOnly))
         file.write(rtf);
     *source = QString::fromLatin1(rtf);
-    return text;
+    return {text};
 }

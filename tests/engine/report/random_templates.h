@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <random>
+#include <vector>
 
 class RandomSource {
 public:
@@ -26,14 +27,16 @@ private:
 
 // A .docx whose body holds paragraphs split into runs at random points,
 // tables (nested too), hyperlinks, content controls, tracked insertions,
-// deletions and moves, simple and complex fields, breaks, tabs, drawings and
-// section ends. `source` receives the body XML.
-ModelText writeRandomDocx(const QString &path, RandomSource &random, const QString &left,
-                          const QString &right, QString *source);
+// deletions and moves, simple and complex fields, ruby, alternate content,
+// breaks, tabs, symbols, drawings, text boxes and section ends, and a header
+// made alike. Returns the text of the main story and of the header; `source`
+// receives both parts' XML.
+std::vector<ModelText> writeRandomDocx(const QString &path, RandomSource &random,
+                                       const QString &left, const QString &right, QString *source);
 
 // An RTF file whose text comes in nested groups, through code pages (\'hh
-// under single- and double-byte fonts), \u escapes with fallbacks, fields,
-// skipped destinations, tracked deletions and tables. `source` receives the
-// file's text.
-ModelText writeRandomRtf(const QString &path, RandomSource &random, const QString &left,
-                         const QString &right, QString *source);
+// under single- and double-byte fonts), \u escapes with fallbacks, \upr,
+// fields, pictures, skipped destinations, tracked deletions and tables. `source` receives the
+// file's text. Returns the text of its one story.
+std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
+                                      const QString &left, const QString &right, QString *source);

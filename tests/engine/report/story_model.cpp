@@ -54,8 +54,11 @@ QStringList StoryModel::discover(const QString &left, const QString &right) cons
 
 void StoryModel::fill(const QString &label, const QString &value, bool merged)
 {
+    // Line ends become line breaks; other control characters but the tab and
+    // the page break are dropped.
     QString clean = value;
-    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+    clean.replace(QStringLiteral("\r\n"), QStringLiteral("\v")).replace(u'\r', u'\v').replace(u'\n', u'\v');
+    clean.removeIf([](QChar c) { return c < u' ' && c != u'\t' && c != u'\v' && c != u'\f'; });
     do {
         const int at = find(label, 0);
         if (at < 0)

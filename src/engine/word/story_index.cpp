@@ -13,14 +13,22 @@ std::uint32_t gramHash(const QChar *p, int bits)
     return std::uint32_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
-// Whether a gram is kept in the index: one holding a character other than
-// a letter or a space. Running text is mostly letters and spaces, so the
-// index holds a small share of the text's grams, while a tag's brackets,
-// digits and punctuation make grams that are indexed and rare.
+// Grams of letters and spaces alone are left out of the index. Running text
+// is mostly such grams, so the index holds a small share of the text, while
+// a tag's brackets, digits and punctuation make grams that are indexed and
+// rare.
+bool isPlain(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (char16_t(u | 0x20) >= u'a' && char16_t(u | 0x20) <= u'z');
+    return c.isLetter();
+}
+
 bool isIndexed(const QChar *p)
 {
     for (int i = 0; i < kGram; ++i) {
-        if (p[i] != u' ' && !p[i].isLetter())
+        if (!isPlain(p[i]))
             return true;
     }
     return false;
@@ -112,12 +120,14 @@ int StoryIndex::Occurrences::alive(int i)
 
 void StoryIndex::buildGramIndex() const
 {
-    const int n = int(original_.size()) - kGram + 1;
+    const int size = int(original_.size());
     const QChar *data = original_.constData();
     std::vector<int> kept;
-    for (int q = 0; q < n; ++q) {
-        if (isIndexed(data + q))
-            kept.push_back(q);
+    int plainRun = 0;   // plain characters ending at i
+    for (int i = 0; i < size; ++i) {
+        plainRun = isPlain(data[i]) ? plainRun + 1 : 0;
+        if (i >= kGram - 1 && plainRun < kGram)
+            kept.push_back(i - kGram + 1);
     }
     // Few enough buckets for the counts to stay in cache; the search picks
     // the needle's rarest gram, so buckets may be shared.

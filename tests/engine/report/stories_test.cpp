@@ -1,7 +1,8 @@
-// Tags beyond the main story of a .docx, laid out as a word processor saves
-// them: first-page, odd and even headers over two sections, a footer, a
-// footnote and a text box with its VML fallback copy. Each is listed after
-// the main story's tags, numbered within its story, and filled.
+// Tags beyond the main story, laid out as a word processor saves them:
+// first-page, odd and even headers over two sections, a footer, a footnote,
+// an endnote and a text box with its copy for older readers, in a .docx and
+// in an RTF file. Each is listed after the main story's tags, numbered within
+// its story, and filled.
 
 #include "fixtures/docx_builder.h"
 #include "report_files.h"
@@ -11,8 +12,10 @@
 #include "engine/labels/word_label.h"
 #include "engine/word/docx/docx_document.h"
 #include "engine/word/docx/docx_package.h"
+#include "engine/word/rtf/rtf_document.h"
 #include "engine/word_report.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,22 +112,22 @@ protected:
         return rows;
     }
 
-    // Fills every row with the value `values` gives its tag and returns the
-    // saved result, opened again.
-    std::unique_ptr<DocxDocument> build(const QString &path, const TLabelsList &labels, bool merged,
-                                        const std::function<QString(const TWordLabel &)> &value)
+    // Fills every row with the value `value` gives its tag and returns the
+    // saved result's path.
+    QString build(const QString &path, const TLabelsList &labels, bool merged,
+                  const std::function<QString(const TWordLabel &)> &value)
     {
         TWordReport report;
         report.Open(path, false);
         for (const TWordLabel *tag : labels)
             report.FindAndReplace(*tag, value(*tag), merged);
         report.BuildResult();
-        const QString out = m_dir.filePath(QStringLiteral("out.docx"));
+        const QString out = m_dir.filePath(QStringLiteral("out.") + QFileInfo(path).suffix());
         report.SaveResultAs(out);
-        return DocxDocument::open(out);
+        return out;
     }
 
-    static QStringList storyTexts(DocxDocument &doc)
+    static QStringList storyTexts(StoryDocument &doc)
     {
         QStringList texts;
         for (int i = 0; i < doc.storyCount(); ++i)
@@ -162,8 +165,8 @@ TEST_F(Stories, EveryStoryIsListedAfterTheMainOneAndFilled)
 
     // Unmerged: each row fills its own occurrence in its own story.
     int n = 0;
-    auto result = build(m_dir.filePath(QStringLiteral("t.docx")), labels, false,
-                        [&](const TWordLabel &) { return QString::number(++n); });
+    auto result = DocxDocument::open(build(m_dir.filePath(QStringLiteral("t.docx")), labels, false,
+                                           [&](const TWordLabel &) { return QString::number(++n); }));
     EXPECT_EQ(storyTexts(*result), QStringList({
                                        "Main text: Dear 1 of 2, 3\rend of one\u0002\r\u0001\r",
                                        "Header 1 (first page): 4 letterhead\r",
@@ -184,12 +187,113 @@ TEST_F(Stories, MergedRowsFillEveryStory)
     TLabelsList labels;
     const QString path = write(wordLikeTemplate(QStringLiteral("{{Company}}")), QStringLiteral("t.docx"));
     listed(path, labels);
-    auto result = build(path, labels, true, [](const TWordLabel &tag) {
+    auto result = DocxDocument::open(build(path, labels, true, [](const TWordLabel &tag) {
         return tag.DisplayLabelName().toLower();
-    });
+    }));
     const QStringList texts = storyTexts(*result);
     EXPECT_EQ(texts.join(u'|').count(QStringLiteral("company")), 5) << texts.join(u'|').toStdString();
     EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("{{")));
+}
+
+// RTF with tags written as «Name»: their braces escaped.
+QString rtfTags(QString rtf)
+{
+    return rtf.replace(u"«"_qs, u"\\{\\{"_qs).replace(u"»"_qs, u"\\}\\}"_qs);
+}
+
+// The same in RTF: headers for the first, odd and even pages (\headerf,
+// \headerr, \headerl) over two sections, a footer, a footnote, an endnote
+// (\ftnalt) and text boxes (\shptxt) whose copies for older readers are a
+// drawing object with the same text, a picture, and a drawing object with
+// other text.
+QString rtfLikeTemplate(const QString &mainText)
+{
+    const QString body = QStringLiteral(
+        "\\facingp\\titlepg\\sectd{\\headerf \\pard\\plain «Company» letterhead\\par}"
+        "{\\headerr \\pard\\plain «Company» «Company»\\par}\n\\pard\\plain %1\\par\n"
+        "end of one{\\super\\chftn}{\\footnote \\pard\\plain {\\super\\chftn} See «Note»\\par}"
+        " and{\\super\\chftn}{\\footnote\\ftnalt \\pard\\plain {\\super\\chftn} Also «Note»}\\par\n"
+        "{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+        "{\\shptxt \\pard\\plain Box «Company»\\par}}"
+        "{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext \\pard\\plain Box «Company»\\par}}}}"
+        "{\\shp{\\*\\shpinst{\\shptxt \\pard\\plain Pictured «Name»\\par}}"
+        "{\\shprslt{\\pict\\wmetafile8 0102}}}"
+        "{\\shp{\\*\\shpinst{\\shptxt \\pard\\plain New «Name»\\par}}"
+        "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext \\pard\\plain Old «Name»\\par}}}}\\par\n"
+        "\\sect\\sectd{\\headerr \\pard\\plain «Company»\\par}{\\headerl \\pard\\plain «Date»\\par}"
+        "{\\footerr \\pard\\plain Page «Date»}\\pard\\plain two\\par\n")
+                       .arg(mainText);
+    return rtfTags(body);
+}
+
+TEST_F(Stories, RtfStoriesAreListedAfterTheMainOneAndFilledWithTheirCopies)
+{
+    const QString mainText = QStringLiteral("Dear «Name» of «Company», «Name»");
+    const QString path = writeRawRtf(m_dir.filePath(QStringLiteral("t.rtf")), rtfLikeTemplate(mainText));
+    TLabelsList labels;
+    const QStringList rows = listed(path, labels);
+    EXPECT_EQ(rows, QStringList({
+                        "Main text {{Name}} #1",
+                        "Main text {{Company}} #1",
+                        "Main text {{Name}} #2",
+                        "Header 1 (first page) {{Company}} #1",
+                        "Header 1 {{Company}} #1",
+                        "Header 1 {{Company}} #2",
+                        "Header 2 (odd pages) {{Company}} #1",
+                        "Header 2 (even pages) {{Date}} #1",
+                        "Footer 2 {{Date}} #1",
+                        "Footnotes {{Note}} #1",
+                        "Endnotes {{Note}} #1",
+                        "Text box 1 {{Company}} #1",
+                        "Text box 2 {{Name}} #1",
+                        "Text box 3 {{Name}} #1",
+                    }));
+
+    // The main story's rows are those of the same text without other stories.
+    TLabelsList alone;
+    const QString plain = writeRawRtf(m_dir.filePath(QStringLiteral("plain.rtf")),
+                                      QStringLiteral("\\pard ") + rtfTags(mainText));
+    EXPECT_EQ(listed(plain, alone), rows.mid(0, 3));
+
+    int n = 0;
+    const QString out = build(path, labels, false,
+                              [&](const TWordLabel &) { return QStringLiteral("v%1").arg(++n); });
+    RtfDocument result(out);
+    EXPECT_EQ(storyTexts(result), QStringList({
+                                      "Main text: Dear v1 of v2, v3\rend of one and\r\r\ftwo\r",
+                                      "Header 1 (first page): v4 letterhead\r",
+                                      "Header 1: v5 v6\r",
+                                      "Header 2 (odd pages): v7\r",
+                                      "Header 2 (even pages): v8\r",
+                                      "Footer 2: Page v9\r",
+                                      "Footnotes:  See v10\r",
+                                      "Endnotes:  Also v11\r",
+                                      "Text box 1: Box v12\r",
+                                      "Text box 2: Pictured v13\r",
+                                      "Text box 3: New v14\r",
+                                  }));
+    // The drawing object's copy of the first box says the same; the picture
+    // and the copy with other text are left as they were.
+    const QByteArray bytes = readBytes(out);
+    EXPECT_EQ(bytes.count("v12"), 2) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("{\\pict\\wmetafile8 0102}"));
+    EXPECT_TRUE(bytes.contains("Old \\{\\{Name\\}\\}"));
+}
+
+TEST_F(Stories, RtfMergedRowsFillEveryStory)
+{
+    const QString path = writeRawRtf(m_dir.filePath(QStringLiteral("t.rtf")),
+                                     rtfLikeTemplate(QStringLiteral("«Company»")));
+    TLabelsList labels;
+    listed(path, labels);
+    const QString out = build(path, labels, true, [](const TWordLabel &tag) {
+        return u'[' + tag.DisplayLabelName() + u']';
+    });
+    RtfDocument result(out);
+    const QString texts = storyTexts(result).join(u'|');
+    EXPECT_EQ(texts.count(QStringLiteral("[Company]")), 6) << texts.toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("[Note]")), 2);
+    EXPECT_FALSE(texts.contains(QStringLiteral("{{"))) << texts.toStdString();
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Reading RTF: the main story's text and positions, effective formats, code
-// pages, and damaged input.
+// pages, damaged input, and the other stories.
 
 #include "common/qm_error.h"
 #include "engine/word/rtf/rtf_document.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,6 +196,48 @@ TEST(RtfReader, NotRtfIsAnErrorNamingTheFile)
         }
     }
     EXPECT_THROW(RtfDocument(u"/nonexistent/x.rtf"_qs), QmError);
+}
+
+// The stories after the main one, as "name: text", in the order they are filled.
+QStringList otherStories(RtfDocument &doc)
+{
+    QStringList out;
+    for (int i = 1; i < doc.storyCount(); ++i)
+        out << doc.storyKind(i).DisplayText() + u": "_qs + doc.story(i).text();
+    return out;
+}
+
+TEST(RtfReader, StoriesBesidesTheMainOne)
+{
+    const struct {
+        const char *what;
+        QByteArray rtf;
+        QStringList stories;
+    } cases[] = {
+        {"none inside skipped destinations",
+         "{\\rtf1{\\info{\\header H}}{\\*\\x{\\footnote F}{\\shptxt T}}A\\par}", {}},
+        {"first page before the default; a header without a mark gets one",
+         "{\\rtf1\\titlepg{\\header H\\par}{\\headerf F}A\\par}",
+         {u"Header 1 (first page): F\r"_qs, u"Header 1: H\r"_qs}},
+        {"headers and footers of the second section after \\sect",
+         "{\\rtf1{\\footer F1}A\\sect\\sectd{\\footerl E}{\\footerr O}B\\par}",
+         {u"Footer 1: F1\r"_qs, u"Footer 2 (odd pages): O\r"_qs, u"Footer 2 (even pages): E\r"_qs}},
+        {"notes one after the other, endnotes apart",
+         "{\\rtf1 A{\\footnote one}B{\\footnote\\ftnalt end\\par}{\\footnote {\\b two}\\par}\\par}",
+         {u"Footnotes: one\rtwo\r"_qs, u"Endnotes: end\r"_qs}},
+        {"text boxes of the main text before those of a header",
+         "{\\rtf1{\\header H{\\shp{\\*\\shpinst{\\shptxt in header\\par}}}\\par}"
+         "A{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 1}}{\\shptxt in text}}{\\shprslt{\\pict 00}}}\\par}",
+         {u"Header 1: H\r"_qs, u"Text box 1: in text\r"_qs, u"Text box 2: in header\r"_qs}},
+    };
+    for (const auto &c : cases) {
+        RtfDocument doc = read(c.rtf);
+        EXPECT_EQ(otherStories(doc), c.stories) << c.what;
+    }
+    // No match runs from one note into the next.
+    RtfDocument notes = read("{\\rtf1 A{\\footnote one}{\\footnote two}\\par}");
+    EXPECT_EQ(notes.story(1).find(u"one\rtwo"_qs, 0, notes.story(1).length()), -1);
+    EXPECT_EQ(notes.text(), u"A\r"_qs);
 }
 
 } // namespace

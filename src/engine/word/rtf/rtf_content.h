@@ -1,8 +1,9 @@
 #pragma once
-// What the RTF reader learns from a file: its bytes, the main story's text
+// What the RTF reader learns from a file: its bytes, the text of every story
 // with the bytes behind every character, each character's effective format,
 // and the font and colour tables an edit may have to extend.
 
+#include "engine/labels/label_story.h"
 #include "engine/word/char_format.h"
 
 #include <QByteArray>
@@ -11,11 +12,12 @@
 #include <QString>
 #include <vector>
 
-// One UTF-16 code unit of the main story and the bytes that produce it.
+// One UTF-16 code unit of a story and the bytes that produce it.
 struct RtfUnit {
     enum Flag : quint8 {
-        // a cell or row end, the final mark, a section break or a paragraph
-        // mark before or after a table: never deleted, never inside a match
+        // a cell or row end, the final mark, a section break, a paragraph
+        // mark before or after a table or the last mark of a header, note or
+        // text box: never deleted, never inside a match
         Kept = 1,
         Encoded = 2,       // decoded through a code page: re-encode under another font
         SharedBytes = 4,   // its bytes are those of the unit before it
@@ -37,10 +39,28 @@ struct RtfFont {
     int codePage = 0;    // \cpg, 0 when absent
 };
 
+// The text of a story and its units, one character per unit.
+struct RtfStoryText {
+    QString text;
+    std::vector<RtfUnit> units;
+};
+
+// A story besides the main one: a header or footer (one per section and
+// kind of page), all footnotes, all endnotes, or one text box (\shptxt).
+// A text box's copy for older readers (\dptxbxtext under \shprslt) is kept
+// as `fallback` when it reads the same as the box, so that edits can be made
+// to both; otherwise `fallback` is empty and the copy is left as it was.
+struct RtfStory {
+    LabelStory kind;
+    RtfStoryText content;
+    RtfStoryText fallback;
+};
+
 struct RtfContent {
     QByteArray data;
-    QString text;                    // one character per unit
+    QString text;                    // the main story, one character per unit
     std::vector<RtfUnit> units;
+    std::vector<RtfStory> stories;   // the other stories, in the order they are filled
     std::vector<CharFormat> formats;
     QMap<int, RtfFont> fonts;        // by font number
     std::vector<quint32> colors;     // colour table; kAutoColor for an empty entry

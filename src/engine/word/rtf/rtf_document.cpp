@@ -5,34 +5,13 @@
 #include "engine/word/file_output.h"
 #include "engine/word/rtf/rtf_content.h"
 #include "engine/word/rtf/rtf_edits.h"
+#include "engine/word/rtf/rtf_story.h"
 #include "engine/word/rtf/rtf_writer.h"
 
 #include <QFile>
 #include <QDir>
 
 namespace {
-
-// "\r\n", "\r" and "\n" become line breaks; other control characters but the
-// tab, the line break and the page break (form feed) cannot stand in a value
-// and are dropped.
-QString storyValue(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == u'\r') {
-            if (i + 1 < value.size() && value[i + 1] == u'\n')
-                ++i;
-            out += QChar(0x0B);
-        } else if (c == u'\n') {
-            out += QChar(0x0B);
-        } else if (c == u'\t' || c.unicode() == 0x0B || c.unicode() == 0x0C || c.unicode() >= 0x20) {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // As large a template as a .docx may be.
 constexpr qint64 kMaxFileBytes = 1ll << 30;
@@ -52,6 +31,8 @@ RtfDocument::RtfDocument(const QByteArray &data, const QString &name)
 RtfDocument::RtfDocument(const RtfDocument &other)
     : m_content(other.m_content), m_edits(std::make_unique<RtfEdits>(*other.m_edits))
 {
+    for (const auto &story : other.m_stories)
+        m_stories.push_back(std::make_unique<RtfStoryEditor>(*story));
 }
 
 RtfDocument::~RtfDocument() = default;
@@ -77,6 +58,8 @@ void RtfDocument::read(const QByteArray &data, const QString &name)
                           .arg(QDir::toNativeSeparators(name)));
     m_content = std::make_shared<const RtfContent>(readRtf(data));
     m_edits = std::make_unique<RtfEdits>(m_content);
+    for (const RtfStory &story : m_content->stories)
+        m_stories.push_back(std::make_unique<RtfStoryEditor>(m_content, story));
 }
 
 QString RtfDocument::text() const { return m_edits->text(); }
@@ -92,7 +75,7 @@ void RtfDocument::setFormat(int start, int end, const FormatChange &change)
 
 void RtfDocument::replace(int start, int end, const QString &value)
 {
-    m_edits->replace(start, end, storyValue(value));
+    m_edits->replace(start, end, rtfStoryValue(value));
 }
 
 int RtfDocument::find(const QString &needle, int from, int to) const
@@ -100,7 +83,33 @@ int RtfDocument::find(const QString &needle, int from, int to) const
     return m_edits->find(needle, from, to);
 }
 
-QByteArray RtfDocument::toRtf() const { return writeRtf(*m_content, *m_edits); }
+int RtfDocument::storyCount() const { return 1 + int(m_stories.size()); }
+
+LabelStory RtfDocument::storyKind(int index) const
+{
+    if (index == 0)
+        return {};
+    if (index < 0 || index > int(m_stories.size()))
+        throw QmError(QStringLiteral("The document has no story %1.").arg(index));
+    return m_content->stories[size_t(index - 1)].kind;
+}
+
+StoryText &RtfDocument::story(int index)
+{
+    if (index == 0)
+        return *this;
+    if (index < 0 || index > int(m_stories.size()))
+        throw QmError(QStringLiteral("The document has no story %1.").arg(index));
+    return *m_stories[size_t(index - 1)];
+}
+
+QByteArray RtfDocument::toRtf() const
+{
+    std::vector<const RtfEdits *> edits{m_edits.get()};
+    for (const auto &story : m_stories)
+        story->collect(edits);
+    return writeRtf(*m_content, edits);
+}
 
 void RtfDocument::save(const QString &path) const
 {

@@ -1,5 +1,6 @@
 #pragma once
-// An RTF document seen through its main story. It works on the file's own
+// An RTF document seen through its stories: the main one, then headers and
+// footers, footnotes, endnotes and text boxes. It works on the file's own
 // bytes: reading maps every character to the bytes behind it, and writing
 // keeps every byte outside the edited stretches as it was.
 
@@ -7,9 +8,11 @@
 
 #include <QByteArray>
 #include <memory>
+#include <vector>
 
 struct RtfContent;
 class RtfEdits;
+class RtfStoryEditor;
 
 class RtfDocument : public StoryDocument {
 public:
@@ -35,6 +38,10 @@ public:
     QString nativeSuffix() const override { return QStringLiteral("rtf"); }
     std::unique_ptr<StoryDocument> clone() const override;
 
+    int storyCount() const override;
+    LabelStory storyKind(int index) const override;
+    StoryText &story(int index) override;
+
     // The document's current bytes, as save() writes them.
     QByteArray toRtf() const;
 
@@ -43,4 +50,5 @@ private:
 
     std::shared_ptr<const RtfContent> m_content;
     std::unique_ptr<RtfEdits> m_edits;
+    std::vector<std::unique_ptr<RtfStoryEditor>> m_stories;   // story 1 onwards
 };

@@ -107,9 +107,20 @@ int RtfEdits::Fenwick::slotOf(int pos) const
 }
 
 RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content)
-    : m_content(std::move(content)), m_index(m_content->text)
+    : RtfEdits(content, &content->text, &content->units)
 {
-    const size_t n = m_content->units.size();
+}
+
+RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content, const RtfStoryText &text)
+    : RtfEdits(std::move(content), &text.text, &text.units)
+{
+}
+
+RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content, const QString *text,
+                   const std::vector<RtfUnit> *units)
+    : m_content(std::move(content)), m_text(text), m_units(units), m_index(*text)
+{
+    const size_t n = m_units->size();
     std::vector<int> weights(2 * n, 0);
     for (size_t u = 0; u < n; ++u)
         weights[2 * u + 1] = 1;
@@ -118,7 +129,7 @@ RtfEdits::RtfEdits(std::shared_ptr<const RtfContent> content)
     m_changes.emplace_back();
     std::vector<int> kept;
     for (size_t u = 0; u < n; ++u) {
-        if (m_content->units[u].has(RtfUnit::Kept))
+        if ((*m_units)[u].has(RtfUnit::Kept))
             kept.push_back(int(u));
     }
     m_index.setPinned(std::move(kept));
@@ -155,7 +166,7 @@ RtfEdits::Spot RtfEdits::locate(int pos) const
 
 CharFormat RtfEdits::baseFormat(int unit) const
 {
-    return m_content->formats[m_content->units[size_t(unit)].format];
+    return m_content->formats[(*m_units)[size_t(unit)].format];
 }
 
 const FormatChange *RtfEdits::changeOf(int unit) const
@@ -166,14 +177,14 @@ const FormatChange *RtfEdits::changeOf(int unit) const
 
 QString RtfEdits::text() const
 {
-    return m_edited ? m_index.text() : m_content->text;
+    return m_edited ? m_index.text() : *m_text;
 }
 
 CharFormat RtfEdits::formatAt(int pos) const
 {
     const Spot spot = locate(pos);
     if (spot.unit < 0)
-        return baseFormat(int(m_content->units.size()) - 1);
+        return baseFormat(int(m_units->size()) - 1);
     if (spot.inserted) {
         int offset = spot.offset;
         for (const InsertedRun &r : m_inserted.at(spot.unit)) {
@@ -208,7 +219,7 @@ void RtfEdits::setFormat(int start, int end, const FormatChange &change)
             continue;
         }
         if (m_changeOf.empty())
-            m_changeOf.assign(m_content->units.size(), 0);
+            m_changeOf.assign(m_units->size(), 0);
         quint32 &index = m_changeOf[size_t(spot.unit)];
         auto it = composed.constFind(index);
         if (it == composed.constEnd()) {
@@ -243,7 +254,7 @@ void RtfEdits::removeRange(int start, int end)
             removed += take;
             continue;
         }
-        if (m_content->units[size_t(spot.unit)].has(RtfUnit::Kept)) {
+        if ((*m_units)[size_t(spot.unit)].has(RtfUnit::Kept)) {
             m_index.replace(pos, pos + removed, QString());
             removed = 0;
             ++pos;   // cell and row ends and the final mark stay
@@ -266,7 +277,7 @@ void RtfEdits::replace(int start, int end, const QString &value)
     Spot anchor = locate(start);
     // Nothing can stand between the two characters of one token (a cell's end
     // is "\r\a" from one \cell): text goes before the token.
-    while (!anchor.inserted && m_content->units[size_t(anchor.unit)].has(RtfUnit::SharedBytes)
+    while (!anchor.inserted && (*m_units)[size_t(anchor.unit)].has(RtfUnit::SharedBytes)
            && anchor.unit > 0) {
         --anchor.unit;
         anchor.inserted = true;

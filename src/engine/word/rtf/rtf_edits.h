@@ -1,5 +1,5 @@
 #pragma once
-// The edits made to an RTF document's main story, kept against the text it
+// The edits made to one story of an RTF document, kept against the text it
 // had when it was read: deleted characters, format changes on original text,
 // and inserted runs anchored before an original character, which is what
 // writing the file back needs. The text and search are those of the shared
@@ -23,7 +23,10 @@ struct InsertedRun {
 
 class RtfEdits {
 public:
+    // Edits the main story of `content`.
     explicit RtfEdits(std::shared_ptr<const RtfContent> content);
+    // Edits the story `text` of `content` (one of its stories or fallbacks).
+    RtfEdits(std::shared_ptr<const RtfContent> content, const RtfStoryText &text);
 
     int length() const;
     QString text() const;
@@ -34,6 +37,8 @@ public:
     int find(const QString &needle, int from, int to) const;
 
     bool isEdited() const { return m_edited; }
+    // The story's units as read.
+    const std::vector<RtfUnit> &units() const { return *m_units; }
     // Runs inserted before each original character (the key), in order.
     const std::map<int, std::vector<InsertedRun>> &insertions() const { return m_inserted; }
     bool isDeleted(int unit) const { return m_deleted[size_t(unit)]; }
@@ -69,7 +74,12 @@ private:
     void removeRange(int start, int end);
     CharFormat baseFormat(int unit) const;
 
+    RtfEdits(std::shared_ptr<const RtfContent> content, const QString *text,
+             const std::vector<RtfUnit> *units);
+
     std::shared_ptr<const RtfContent> m_content;
+    const QString *m_text;                  // in *m_content
+    const std::vector<RtfUnit> *m_units;    // in *m_content
     Fenwick m_weights;                // slot 2u: inserted before u; 2u + 1: u alive
     std::vector<bool> m_deleted;
     std::vector<quint32> m_changeOf;  // per unit, 0 = none; empty until needed

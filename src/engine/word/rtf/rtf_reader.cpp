@@ -7,12 +7,18 @@
 #include "engine/word/rtf/rtf_tokenizer.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
+#include <array>
 
 namespace {
 
-enum class Dest : quint8 { Main, Skip, FontTable, ColorTable, StyleSheet, PictHost, Upr };
+// Main: story text (of the group's story buffer). ShapeInst and ShapeResult
+// read no text but lead to a shape's text box and to its copy for older
+// readers.
+enum class Dest : quint8 {
+    Main, Skip, FontTable, ColorTable, StyleSheet, PictHost, Upr, ShapeInst, ShapeResult
+};
 
 enum PropBit : quint16 {
     FontBit = 1, SizeBit = 2, BoldBit = 4, ItalicBit = 8, UnderlineBit = 16, StrikeBit = 32,
@@ -60,6 +66,24 @@ struct Group {
     qint64 basedOn = -1;
     bool inTable = false;     // \intbl: the paragraph stands in a table
     int nesting = 1;          // \itapN: its table's nesting level
+    int buffer = 0;           // the story its text goes to (0: the main story)
+    bool storyRoot = false;   // the group of a header, note or text box
+    qsizetype partStart = 0;  // the story's unit count when that group opened
+};
+
+// The units of one story while they are read, and where the story goes.
+struct StoryBuffer {
+    enum class Role : quint8 { Main, HeaderFooter, Footnotes, Endnotes, TextBox, Fallback };
+    Role role = Role::Main;
+    std::vector<RtfUnit> units;
+    qsizetype lastMark = -1;  // the last paragraph mark
+    int lastMarkDepth = 0;    // and the table depth of its paragraph
+    int section = 0;          // a header or footer's section
+    bool footer = false;
+    int pageType = 0;         // 0: first page, 1: default, 2: even pages
+    int holder = 0;           // the buffer a text box stands in
+    int order = 0;            // a text box's place among all text boxes read
+    int link = -1;            // a text box's fallback copy, or the box of a copy
 };
 
 // Destinations whose text is not part of the main story.
@@ -154,6 +178,14 @@ private:
     void textChar(char16_t c, qsizetype start, qsizetype end, quint8 flags = 0);
     void addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags);
     void paragraphEnd(int minimumDepth);
+    std::vector<RtfUnit> &units() { return m_buffers[size_t(currentBuffer())].units; }
+    int currentBuffer() const { return m_stack.size() > 1 ? m_stack.back().buffer : 0; }
+    bool enterStory(Group &g, QByteArrayView name);
+    int newBuffer(StoryBuffer::Role role);
+    int headerFooterBuffer(QByteArrayView name);
+    void closeStoryPart(qsizetype at);
+    void moveToEndnotes(Group &g);
+    void storiesOut();
     void setProp(const RtfToken &t);
     void applyStyle(qint64 key);
     bool skippingFallback(const RtfToken &t);
@@ -184,6 +216,18 @@ private:
     // \uN fallback characters still to skip, and the unit they belong to.
     int m_skip = 0;
     qsizetype m_skipUnit = -1;
+    int m_skipBuffer = 0;
+
+    // Buffer 0 is the main story.
+    std::vector<StoryBuffer> m_buffers = std::vector<StoryBuffer>(1);
+    int m_section = 1;
+    QHash<int, int> m_headerFooters;   // (section, footer, page type) -> buffer
+    int m_footnotes = -1;
+    int m_endnotes = -1;
+    int m_textBoxes = 0;
+    // The text boxes of the shape being read, and how many got their copy.
+    std::vector<int> m_shapeBoxes;
+    size_t m_shapeCopies = 0;
 
     // The font table entry being read.
     int m_fontEntry = INT_MIN;
@@ -203,9 +247,6 @@ private:
     Props m_lastProps;
     quint32 m_lastFormat = UINT32_MAX;
 
-    // The last paragraph mark and the table depth of its paragraph.
-    qsizetype m_lastMark = -1;
-    int m_lastMarkDepth = 0;
 };
 
 int Reader::codePageOfFont(int font) const
@@ -295,7 +336,7 @@ bool Reader::skippingFallback(const RtfToken &t)
     if (t.kind == RtfToken::Word && t.name == "bin" && t.param > 0)
         end = m_tok.binary(t.end, t.param).end;
     if (m_skipUnit >= 0)
-        m_out.units[m_skipUnit].end = quint32(end);
+        m_buffers[size_t(m_skipBuffer)].units[size_t(m_skipUnit)].end = quint32(end);
     return true;
 }
 
@@ -312,6 +353,7 @@ void Reader::groupOpen(const RtfToken &t)
     g.styleEntry = false;
     g.styleKey = -1;
     g.basedOn = -1;
+    g.storyRoot = false;
     if (g.dest == Dest::Upr)
         g.dest = Dest::Skip;   // the ANSI half of \upr
     if (m_stack.size() == 2 && m_rtfSeen && !m_rtfClosed && !m_tablesAtSet) {
@@ -335,6 +377,8 @@ void Reader::groupClose(const RtfToken &t)
     m_skip = 0;
     if (m_stack.size() <= 1)
         return;   // a stray closing brace
+    if (top().storyRoot)
+        closeStoryPart(t.start);
     Group g = std::move(m_stack.back());
     m_stack.pop_back();
     Group &parent = top();
@@ -369,7 +413,7 @@ void Reader::groupClose(const RtfToken &t)
         m_rtfClosed = true;
         m_rtfEnd = t.start;
         m_endProps = g.props;
-        m_endInMain = g.dest == Dest::Main;
+        m_endInMain = g.dest == Dest::Main && g.buffer == 0;
     }
 }
 
@@ -405,6 +449,8 @@ void Reader::word(const RtfToken &t)
     }
     if (g.dest == Dest::StyleSheet && (name == "s" || name == "cs" || name == "ds" || name == "ts"))
         g.starred = false;   // Word marks character style entries with \*
+    if (enterStory(g, name))
+        return;
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
         g.starred = false;
@@ -421,7 +467,8 @@ void Reader::word(const RtfToken &t)
         m_colorTableSeen = m_colorTableSeen || g.dest == Dest::ColorTable;
         return;
     }
-    if (g.dest == Dest::Skip || g.dest == Dest::PictHost)
+    if (g.dest == Dest::Skip || g.dest == Dest::PictHost || g.dest == Dest::ShapeInst
+        || g.dest == Dest::ShapeResult)
         return;
 
     if (name == "u" && t.hasParam) {
@@ -429,10 +476,11 @@ void Reader::word(const RtfToken &t)
         if (code < 0)
             code += 65536;
         flushLead();
-        const size_t before = m_out.units.size();
+        const size_t before = units().size();
         textChar(char16_t(code & 0xFFFF), t.start, t.end);
         m_skip = g.uc;
-        m_skipUnit = m_out.units.size() > before ? qsizetype(before) : -1;
+        m_skipUnit = units().size() > before ? qsizetype(before) : -1;
+        m_skipBuffer = currentBuffer();
         return;
     }
     if (name == "uc") {
@@ -506,13 +554,20 @@ void Reader::word(const RtfToken &t)
         g.nesting = t.param;
         return;
     }
+    if (name == "ftnalt") {
+        moveToEndnotes(g);
+        return;
+    }
     auto ch = characterWords().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (ch != characterWords().constEnd()) {
         textChar(*ch, t.start, t.end);
         if (*ch == u'\r')
             paragraphEnd(0);
-        else if (name == "sect")
-            m_out.units.back().flags |= RtfUnit::Kept;
+        else if (name == "sect") {
+            units().back().flags |= RtfUnit::Kept;
+            if (currentBuffer() == 0)
+                ++m_section;   // the headers and footers that follow are the next section's
+        }
         return;
     }
     if (name == "cell" || name == "nestcell") {
@@ -652,7 +707,7 @@ void Reader::byte(unsigned char b, qsizetype start, qsizetype end, bool encoded)
 {
     const Dest dest = top().dest;
     if (dest == Dest::Skip || dest == Dest::PictHost || dest == Dest::StyleSheet
-        || dest == Dest::Upr)
+        || dest == Dest::Upr || dest == Dest::ShapeInst || dest == Dest::ShapeResult)
         return;
     if (dest == Dest::ColorTable) {
         if (b == ';') {
@@ -748,20 +803,210 @@ void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
     u.format = m_lastFormat;
     u.ch = c;
     u.flags = flags;
-    m_out.units.push_back(u);
+    units().push_back(u);
 }
 
-// Called after the mark that ends a paragraph of the main story was added.
-// A mark between paragraphs of different table depths cannot be removed
-// without moving text into or out of a table, so it is kept.
+// Called after the mark that ends a paragraph of a story was added. A mark
+// between paragraphs of different table depths cannot be removed without
+// moving text into or out of a table, so it is kept.
 void Reader::paragraphEnd(int minimumDepth)
 {
     const Group &g = top();
+    StoryBuffer &b = m_buffers[size_t(g.buffer)];
     const int depth = qMax(minimumDepth, g.inTable ? qMax(1, g.nesting) : 0);
-    if (m_lastMark >= 0 && depth != m_lastMarkDepth)
-        m_out.units[size_t(m_lastMark)].flags |= RtfUnit::Kept;
-    m_lastMark = qsizetype(m_out.units.size()) - 1;
-    m_lastMarkDepth = depth;
+    if (b.lastMark >= 0 && b.lastMark < qsizetype(b.units.size()) && depth != b.lastMarkDepth)
+        b.units[size_t(b.lastMark)].flags |= RtfUnit::Kept;
+    b.lastMark = qsizetype(b.units.size()) - 1;
+    b.lastMarkDepth = depth;
+}
+
+int Reader::newBuffer(StoryBuffer::Role role)
+{
+    StoryBuffer b;
+    b.role = role;
+    m_buffers.push_back(std::move(b));
+    return int(m_buffers.size()) - 1;
+}
+
+// \header, \headerr and \headerl are the default, odd and even pages' header
+// (\headerr standing for every page unless the section has an even one),
+// \headerf the first page's; footers likewise.
+int Reader::headerFooterBuffer(QByteArrayView name)
+{
+    const bool footer = name.startsWith("footer");
+    const char last = name.back();
+    const int pageType = last == 'f' ? 0 : last == 'l' ? 2 : 1;
+    const int key = m_section * 8 + (footer ? 4 : 0) + pageType;
+    auto it = m_headerFooters.constFind(key);
+    if (it != m_headerFooters.constEnd())
+        return *it;   // a second group of the same kind adds to the first
+    const int b = newBuffer(StoryBuffer::Role::HeaderFooter);
+    m_buffers[size_t(b)].section = m_section;
+    m_buffers[size_t(b)].footer = footer;
+    m_buffers[size_t(b)].pageType = pageType;
+    m_headerFooters.insert(key, b);
+    return b;
+}
+
+// Switches `g` to another story when `name` opens one (a header or footer, a
+// note, a shape's text box or its copy), or to a shape's parts that lead to
+// them. Returns whether it did.
+bool Reader::enterStory(Group &g, QByteArrayView name)
+{
+    static const QSet<QByteArray> headerFooter = {"header", "headerl", "headerr", "headerf",
+                                                  "footer", "footerl", "footerr", "footerf"};
+    const QByteArray word = QByteArray::fromRawData(name.data(), name.size());
+    int buffer = -1;
+    if (g.dest == Dest::Main && headerFooter.contains(word)) {
+        buffer = headerFooterBuffer(name);
+    } else if (g.dest == Dest::Main && name == "footnote") {
+        if (m_footnotes < 0)
+            m_footnotes = newBuffer(StoryBuffer::Role::Footnotes);
+        buffer = m_footnotes;
+    } else if (g.dest == Dest::ShapeInst && name == "shptxt") {
+        buffer = newBuffer(StoryBuffer::Role::TextBox);
+        m_buffers[size_t(buffer)].holder = g.buffer;
+        m_buffers[size_t(buffer)].order = m_textBoxes++;
+        m_shapeBoxes.push_back(buffer);
+    } else if (g.dest == Dest::ShapeResult && name == "dptxbxtext") {
+        if (m_shapeCopies >= m_shapeBoxes.size()) {
+            g.dest = Dest::Skip;
+            g.starred = false;
+            return true;
+        }
+        const int box = m_shapeBoxes[m_shapeCopies++];
+        buffer = newBuffer(StoryBuffer::Role::Fallback);
+        m_buffers[size_t(buffer)].link = box;
+        m_buffers[size_t(box)].link = buffer;
+    } else if ((g.dest == Dest::Main || g.dest == Dest::ShapeInst) && name == "shpinst") {
+        if (g.dest == Dest::Main) {
+            m_shapeBoxes.clear();   // a new shape, not one within a group of shapes
+            m_shapeCopies = 0;
+        }
+        g.dest = Dest::ShapeInst;
+        g.starred = false;
+        return true;
+    } else if ((g.dest == Dest::Main && name == "shprslt")
+               || (g.dest == Dest::ShapeResult && name == "do")) {
+        g.dest = Dest::ShapeResult;
+        g.starred = false;
+        return true;
+    } else {
+        return false;
+    }
+    g.dest = Dest::Main;
+    g.starred = false;
+    g.buffer = buffer;
+    g.storyRoot = true;
+    g.partStart = qsizetype(m_buffers[size_t(buffer)].units.size());
+    g.inTable = false;
+    g.nesting = 1;
+    return true;
+}
+
+// A footnote marked \ftnalt is an endnote: what it read so far moves along.
+void Reader::moveToEndnotes(Group &g)
+{
+    if (!g.storyRoot || g.buffer != m_footnotes || m_footnotes < 0)
+        return;
+    if (m_endnotes < 0)
+        m_endnotes = newBuffer(StoryBuffer::Role::Endnotes);
+    std::vector<RtfUnit> &from = m_buffers[size_t(m_footnotes)].units;
+    std::vector<RtfUnit> &to = m_buffers[size_t(m_endnotes)].units;
+    const qsizetype start = qsizetype(to.size());
+    to.insert(to.end(), from.begin() + g.partStart, from.end());
+    from.resize(size_t(g.partStart));
+    g.buffer = m_endnotes;
+    g.partStart = start;
+}
+
+// The group of a header, note or text box ends at `at`: its last paragraph
+// mark stays, or one is added there when it has none.
+void Reader::closeStoryPart(qsizetype at)
+{
+    const Group &g = top();
+    std::vector<RtfUnit> &u = m_buffers[size_t(g.buffer)].units;
+    if (qsizetype(u.size()) > g.partStart && u.back().ch == u'\r')
+        u.back().flags |= RtfUnit::Kept;
+    else
+        addUnit(u'\r', at, at, RtfUnit::Kept);
+}
+
+// Orders the stories besides the main one as they are filled: headers and
+// footers section by section (first page, default, even pages), footnotes,
+// endnotes, then text boxes by the story they stand in and their place.
+void Reader::storiesOut()
+{
+    const auto rank = [&](int b) {
+        const StoryBuffer &s = m_buffers[size_t(b)];
+        switch (s.role) {
+        case StoryBuffer::Role::Main: return std::array<int, 4>{0, 0, 0, 0};
+        case StoryBuffer::Role::HeaderFooter:
+            return std::array<int, 4>{1, s.section, s.footer ? 1 : 0, s.pageType};
+        case StoryBuffer::Role::Footnotes: return std::array<int, 4>{2, 0, 0, 0};
+        case StoryBuffer::Role::Endnotes: return std::array<int, 4>{3, 0, 0, 0};
+        default: return std::array<int, 4>{4, s.order, 0, 0};
+        }
+    };
+    std::vector<std::pair<std::array<int, 8>, int>> order;
+    for (int b = 1; b < int(m_buffers.size()); ++b) {
+        const StoryBuffer &s = m_buffers[size_t(b)];
+        if (s.role == StoryBuffer::Role::Fallback || s.units.empty())
+            continue;
+        const std::array<int, 4> own = rank(b);
+        const std::array<int, 4> held = s.role == StoryBuffer::Role::TextBox
+            ? rank(s.holder) : std::array<int, 4>{0, 0, 0, 0};
+        std::array<int, 8> key{};
+        if (s.role == StoryBuffer::Role::TextBox)
+            key = {4, held[0], held[1], held[2], held[3], s.order, 0, 0};
+        else
+            key = {own[0], own[1], own[2], own[3], 0, 0, 0, 0};
+        order.emplace_back(key, b);
+    }
+    std::sort(order.begin(), order.end());
+
+    const auto textOf = [](std::vector<RtfUnit> &&units) {
+        RtfStoryText t;
+        t.units = std::move(units);
+        t.text.resize(qsizetype(t.units.size()));
+        for (size_t i = 0; i < t.units.size(); ++i)
+            t.text[qsizetype(i)] = QChar(t.units[i].ch);
+        return t;
+    };
+    int textBoxes = 0;
+    for (const auto &entry : order) {
+        StoryBuffer &s = m_buffers[size_t(entry.second)];
+        RtfStory story;
+        switch (s.role) {
+        case StoryBuffer::Role::HeaderFooter: {
+            story.kind.kind = s.footer ? LabelStory::Kind::Footer : LabelStory::Kind::Header;
+            story.kind.number = s.section;
+            const bool hasEven = m_headerFooters.contains(s.section * 8 + (s.footer ? 4 : 0) + 2);
+            story.kind.pages = s.pageType == 0 ? LabelStory::Pages::First
+                : s.pageType == 2               ? LabelStory::Pages::Even
+                : hasEven                       ? LabelStory::Pages::Odd
+                                                : LabelStory::Pages::All;
+            break;
+        }
+        case StoryBuffer::Role::Footnotes:
+            story.kind.kind = LabelStory::Kind::Footnotes;
+            break;
+        case StoryBuffer::Role::Endnotes:
+            story.kind.kind = LabelStory::Kind::Endnotes;
+            break;
+        default:
+            story.kind.kind = LabelStory::Kind::TextBox;
+            story.kind.number = ++textBoxes;
+            break;
+        }
+        story.content = textOf(std::move(s.units));
+        if (s.link >= 0) {
+            RtfStoryText copy = textOf(std::move(m_buffers[size_t(s.link)].units));
+            if (copy.text == story.content.text)
+                story.fallback = std::move(copy);
+        }
+        m_out.stories.push_back(std::move(story));
+    }
 }
 
 void Reader::endFontName()
@@ -777,6 +1022,7 @@ void Reader::endFontName()
 void Reader::finish()
 {
     flushLead();
+    std::vector<RtfUnit> &mainUnits = m_buffers[0].units;
     if (m_rtfSeen && !m_rtfClosed) {
         // A file cut short reads as if its open groups were closed at the end;
         // text added there is written after braces that close them.
@@ -789,28 +1035,28 @@ void Reader::finish()
         RtfToken close;
         close.kind = RtfToken::GroupClose;
         close.start = close.end = m_out.data.size();
-        const size_t before = m_out.units.size();
+        const size_t before = mainUnits.size();
         while (!m_rtfClosed && m_stack.size() > 1) {
             groupClose(close);
             if (!m_rtfClosed)
                 m_out.endClose += '}';
         }
         // A picture closed here holds the open groups' braces: it stays.
-        for (size_t u = before; u < m_out.units.size(); ++u)
-            m_out.units[u].flags |= RtfUnit::Kept;
+        for (size_t u = before; u < mainUnits.size(); ++u)
+            mainUnits[u].flags |= RtfUnit::Kept;
     }
     qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
     if (!m_endInMain) {
         // A destination opened in the document's own group runs to its end:
         // the final mark stands right after the last text instead.
-        end = m_out.units.empty() ? m_rtfWordEnd : qsizetype(m_out.units.back().end);
-        m_endProps = m_out.units.empty() ? Props() : m_formatProps[m_out.units.back().format];
+        end = mainUnits.empty() ? m_rtfWordEnd : qsizetype(mainUnits.back().end);
+        m_endProps = mainUnits.empty() ? Props() : m_formatProps[mainUnits.back().format];
     }
-    if (m_out.units.empty() || m_out.units.back().ch != u'\r') {
+    if (mainUnits.empty() || mainUnits.back().ch != u'\r') {
         m_stack.resize(1);
         addUnit(u'\r', end, end, RtfUnit::Kept);
     } else {
-        m_out.units.back().flags |= RtfUnit::Kept;
+        mainUnits.back().flags |= RtfUnit::Kept;
     }
     if (!m_tablesAtSet)
         m_out.tablesInsertAt = end;
@@ -840,10 +1086,12 @@ void Reader::finish()
         }
         m_out.formats.push_back(f);
     }
+    m_out.units = std::move(mainUnits);
     m_out.text.resize(qsizetype(m_out.units.size()));
     QChar *chars = m_out.text.data();
     for (size_t i = 0; i < m_out.units.size(); ++i)
         chars[i] = QChar(m_out.units[i].ch);
+    storiesOut();
 }
 
 } // namespace

@@ -178,19 +178,27 @@ FormatChange difference(const CharFormat &from, const CharFormat &to)
 
 class Writer {
 public:
-    Writer(const RtfContent &c, const RtfEdits &e) : m_c(c), m_e(e), m_tables(c) {}
+    Writer(const RtfContent &c, const std::vector<const RtfEdits *> &e)
+        : m_c(c), m_stories(e), m_tables(c)
+    {
+    }
 
     QByteArray run();
 
 private:
+    struct Piece {
+        qsizetype start, end;   // original bytes replaced by `bytes`
+        QByteArray bytes;
+    };
+    void storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces);
     QByteArray group(const QByteArray &words, const QByteArray &body, bool unicode) const;
-    QByteArray insertedBefore(int unit);
+    QByteArray insertedBefore(const RtfEdits &edits, int unit);
     void endEscape(qsizetype at);
     void copy(qsizetype from, qsizetype to);
     void copyPlain(qsizetype from, qsizetype to);
 
     const RtfContent &m_c;
-    const RtfEdits &m_e;
+    const std::vector<const RtfEdits *> &m_stories;
     Tables m_tables;
     std::vector<std::pair<qsizetype, QByteArray>> m_patches;
     size_t m_nextPatch = 0;
@@ -223,18 +231,19 @@ QByteArray Writer::group(const QByteArray &words, const QByteArray &body, bool u
     return g + body + '}';
 }
 
-QByteArray Writer::insertedBefore(int unit)
+QByteArray Writer::insertedBefore(const RtfEdits &edits, int unit)
 {
-    auto it = m_e.insertions().find(unit);
-    if (it == m_e.insertions().end())
+    auto it = edits.insertions().find(unit);
+    if (it == edits.insertions().end())
         return {};
-    const CharFormat &anchor = m_c.formats[m_c.units[size_t(unit)].format];
+    const RtfUnit &at = edits.units()[size_t(unit)];
+    const CharFormat &anchor = m_c.formats[at.format];
     QByteArray out;
-    if (m_c.units[size_t(unit)].start == quint32(m_c.data.size()))
+    if (at.start == quint32(m_c.data.size()))
         out = m_c.endClose;
     // Text put before a deleted paragraph mark would be deleted with it.
     const QByteArray undelete =
-        m_c.units[size_t(unit)].has(RtfUnit::InDeletion) ? QByteArray("\\deleted0") : QByteArray();
+        at.has(RtfUnit::InDeletion) ? QByteArray("\\deleted0") : QByteArray();
     for (const InsertedRun &r : it->second)
         out += group(undelete + formatWords(difference(anchor, r.format), m_tables),
                      escapeRtfText(r.text), needsUnicode(r.text));
@@ -274,26 +283,21 @@ void Writer::copy(qsizetype from, qsizetype to)
     copyPlain(from, to);
 }
 
-QByteArray Writer::run()
+// The edited stretches of one story, in the order of their bytes.
+void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
 {
-    const std::vector<RtfUnit> &units = m_c.units;
+    const std::vector<RtfUnit> &units = edits.units();
     const int n = int(units.size());
-    // The body first, so the tables know every font and colour it uses.
-    struct Piece {
-        qsizetype start, end;   // original bytes replaced by `bytes`
-        QByteArray bytes;
-    };
-    std::vector<Piece> pieces;
     for (int u = 0; u < n; ++u) {
         const RtfUnit &unit = units[size_t(u)];
-        QByteArray inserted = insertedBefore(u);
+        QByteArray inserted = insertedBefore(edits, u);
         int last = u;   // the shared-byte units that follow belong to this token
         while (last + 1 < n && units[size_t(last + 1)].has(RtfUnit::SharedBytes)) {
             ++last;
-            inserted += insertedBefore(last);
+            inserted += insertedBefore(edits, last);
         }
-        const FormatChange *change = m_e.changeOf(u);
-        if (!m_e.isDeleted(u) && change) {
+        const FormatChange *change = edits.changeOf(u);
+        if (!edits.isDeleted(u) && change) {
             // A run of original characters with the same change, bytes adjoining.
             QByteArray body;
             bool unicode = false;
@@ -310,8 +314,8 @@ QByteArray Writer::run()
                     body.append(m_c.data.constData() + cur.start, cur.end - cur.start);
                 }
                 v = last + 1;
-                if (v >= n || m_e.isDeleted(v) || m_e.changeIndexOf(v) != m_e.changeIndexOf(u)
-                    || m_e.insertions().count(v) || units[size_t(v)].start != cur.end)
+                if (v >= n || edits.isDeleted(v) || edits.changeIndexOf(v) != edits.changeIndexOf(u)
+                    || edits.insertions().count(v) || units[size_t(v)].start != cur.end)
                     break;
                 last = v;
                 while (last + 1 < n && units[size_t(last + 1)].has(RtfUnit::SharedBytes))
@@ -323,7 +327,7 @@ QByteArray Writer::run()
             u = last;
             continue;
         }
-        if (m_e.isDeleted(u)) {
+        if (edits.isDeleted(u)) {
             // An empty group keeps a \pict after it from opening its group.
             if (inserted.isEmpty() && unit.has(RtfUnit::FirstInGroup))
                 inserted = "{}";
@@ -333,6 +337,19 @@ QByteArray Writer::run()
             pieces.push_back({unit.start, unit.start, inserted});
         u = last;
     }
+}
+
+QByteArray Writer::run()
+{
+    // The stories first, so the tables know every font and colour they use.
+    // Each story's bytes lie apart from every other's.
+    std::vector<Piece> pieces;
+    for (const RtfEdits *story : m_stories) {
+        if (story->isEdited())
+            storyPieces(*story, pieces);
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece &a, const Piece &b) { return a.start < b.start; });
     m_patches = m_tables.patches();
     m_out.reserve(m_c.data.size() + m_c.data.size() / 16);
     qsizetype cursor = 0;
@@ -351,9 +368,9 @@ QByteArray Writer::run()
 
 } // namespace
 
-QByteArray writeRtf(const RtfContent &content, const RtfEdits &edits)
+QByteArray writeRtf(const RtfContent &content, const std::vector<const RtfEdits *> &edits)
 {
-    if (!edits.isEdited())
+    if (std::none_of(edits.begin(), edits.end(), [](const RtfEdits *e) { return e->isEdited(); }))
         return content.data;
     return Writer(content, edits).run();
 }

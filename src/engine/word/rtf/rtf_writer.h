@@ -6,8 +6,11 @@
 #include "engine/word/rtf/rtf_edits.h"
 
 #include <QByteArray>
+#include <vector>
 
-QByteArray writeRtf(const RtfContent &content, const RtfEdits &edits);
+// `edits` holds the edits of each story (the main one, the others and their
+// fallback copies) of `content`.
+QByteArray writeRtf(const RtfContent &content, const std::vector<const RtfEdits *> &edits);
 
 // `text` as RTF: \uN escapes (one '?' fallback each) for characters outside
 // ASCII, "\tab" and "\line" for tabs and line breaks, braces and backslashes

@@ -57,8 +57,8 @@ QString textBox(const QString &text)
 }
 
 // Main text, a first section with its own first-page and odd headers, and a
-// second with the same odd header, an even header and a footer; a footnote
-// and a text box.
+// second with the same odd header, an even header and a footer; a footnote,
+// a text box in the main text and one in the first-page header.
 fixtures::DocxFixture wordLikeTemplate(const QString &mainText)
 {
     fixtures::DocxFixture f;
@@ -76,7 +76,7 @@ fixtures::DocxFixture wordLikeTemplate(const QString &mainText)
         + relationship("rIdF1", "footer", "footer1.xml")
         + relationship("rIdN", "footnotes", "footnotes.xml");
     f.parts = {
-        {QStringLiteral("word/header1.xml"), part("hdr", para("{{Company}} letterhead")).toUtf8()},
+        {QStringLiteral("word/header1.xml"), part("hdr", para("{{Company}} letterhead") + textBox(u"Logo {{Date}}"_qs)).toUtf8()},
         {QStringLiteral("word/header2.xml"), part("hdr", para("{{Company}} {{Company}}")).toUtf8()},
         {QStringLiteral("word/header3.xml"), part("hdr", para("{{Date}}")).toUtf8()},
         {QStringLiteral("word/footer1.xml"), part("ftr", para("Page {{Date}}")).toUtf8()},
@@ -155,6 +155,7 @@ TEST_F(Stories, EveryStoryIsListedAfterTheMainOneAndFilled)
                         "Footer 2 {{Date}} #1",
                         "Footnotes {{Note}} #1",
                         "Text box 1 {{Company}} #1",
+                        "Text box 2 {{Date}} #1",
                     }));
 
     // The main story's rows are those of the same text without other stories.
@@ -165,21 +166,27 @@ TEST_F(Stories, EveryStoryIsListedAfterTheMainOneAndFilled)
 
     // Unmerged: each row fills its own occurrence in its own story.
     int n = 0;
-    auto result = DocxDocument::open(build(m_dir.filePath(QStringLiteral("t.docx")), labels, false,
-                                           [&](const TWordLabel &) { return QString::number(++n); }));
+    const QString out = build(m_dir.filePath(QStringLiteral("t.docx")), labels, false,
+                              [&](const TWordLabel &) { return QString::number(++n); });
+    auto result = DocxDocument::open(out);
     EXPECT_EQ(storyTexts(*result), QStringList({
                                        "Main text: Dear 1 of 2, 3\rend of one\u0002\r\u0001\r",
-                                       "Header 1 (first page): 4 letterhead\r",
+                                       "Header 1 (first page): 4 letterhead\r\u0001\r",
                                        "Header 1: 5 6\r",
                                        "Header 2 (even pages): 7\r",
                                        "Footer 2: Page 8\r",
                                        "Footnotes:  See 9\r",
                                        "Text box 1: Box 10\r",
+                                       "Text box 2: Logo 11\r",
                                    }));
-    // The fallback copy of the text box says the same; separators stay.
+    // The fallback copies of the text boxes say the same; separators stay.
     const QString xml = QString::fromUtf8(result->documentXml());
     EXPECT_EQ(xml.count(QStringLiteral("<w:t>10</w:t>")), 2) << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("{{")));
+    const QString header = QString::fromUtf8(
+        DocxPackage::load(out)->read(QStringLiteral("word/header1.xml")).value_or(QByteArray()));
+    EXPECT_EQ(header.count(QStringLiteral("<w:t>11</w:t>")), 2) << header.toStdString();
+    EXPECT_FALSE(header.contains(QStringLiteral("{{")));
 }
 
 TEST_F(Stories, MergedRowsFillEveryStory)

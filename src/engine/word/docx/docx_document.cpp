@@ -178,22 +178,31 @@ void DocxDocument::addPartStory(const QString &name, const char *rootName, Label
     addStory(kind, std::move(text));
 }
 
-// The text boxes of the main part, in document order; the fallback copy of
-// each is rewritten from it after every edit.
+// The text boxes of the main part in document order, then those of the
+// other parts (headers and footers, notes) in the order of their stories; the
+// fallback copy of each is rewritten from it after every edit, and a part
+// other than the main one is written back once edited.
 void DocxDocument::addTextBoxes()
 {
+    std::vector<std::pair<pugi::xml_node, Part *>> roots{{body_, nullptr}};
+    for (const auto &part : parts_)
+        roots.emplace_back(part->xml.document_element(), part.get());
     int number = 0;
-    for (pugi::xml_node box : outermost(body_, "w:txbxContent", "mc:Fallback")) {
-        auto text = std::make_unique<DocxStory>(box, *styles_, package_->path());
-        if (pugi::xml_node copy = fallbackOf(box)) {
-            text->setOnEdit([box, copy]() mutable {
+    for (const auto &[root, part] : roots) {
+        for (pugi::xml_node box : outermost(root, "w:txbxContent", "mc:Fallback")) {
+            auto text = std::make_unique<DocxStory>(box, *styles_, package_->path());
+            text->setOnEdit([box, copy = fallbackOf(box), written = part]() mutable {
+                if (written)
+                    written->edited = true;
+                if (!copy)
+                    return;
                 while (copy.first_child())
                     copy.remove_child(copy.first_child());
                 for (pugi::xml_node c = box.first_child(); c; c = c.next_sibling())
                     copy.append_copy(c);
             });
+            addStory({LabelStory::Kind::TextBox, ++number}, std::move(text));
         }
-        addStory({LabelStory::Kind::TextBox, ++number}, std::move(text));
     }
 }
 

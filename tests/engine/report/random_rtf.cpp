@@ -6,25 +6,27 @@
 
 namespace {
 
-// Fonts of the header: 0 the default (code page 1252), 1 Shift-JIS, 2 Cyrillic.
-const char kHeader[] =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset128 MS Mincho;}"
-    "{\\f2\\fcharset204 Arial Cyr;}}{\\colortbl;\\red255\\green0\\blue0;}\n";
-
-// The bytes of the few characters beyond ASCII the random text holds, under
-// each font.
-QByteArray encodedIn(int font, QChar c)
+// The header's fonts: 0 the default (no character set: the document's code
+// page), 1 Shift-JIS, 2 Cyrillic.
+QByteArray header(int ansiCodePage)
 {
+    return "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(ansiCodePage)
+        + "\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset128 MS Mincho;}"
+          "{\\f2\\fcharset204 Arial Cyr;}}{\\colortbl;\\red255\\green0\\blue0;}\n";
+}
+
+// The bytes of the few characters beyond ASCII the random text holds, in
+// code pages 1252, 1251 and 932.
+QByteArray encodedIn(int codePage, QChar c)
+{
+    static const QHash<QChar, QByteArray> westEuropean = {{QChar(0xE9), "\\'e9"}, {QChar(0x20AC), "\\'80"}};
+    static const QHash<QChar, QByteArray> cyrillic = {
+        {QChar(0x0416), "\\'c6"}, {QChar(0x0434), "\\'e4"}, {QChar(0x20AC), "\\'88"},
+    };
     static const QHash<QChar, QByteArray> shiftJis = {
         {QChar(0x65E5), "\\'93\\'fa"}, {QChar(0x672C), "\\'96\\'7b"}, {QChar(0x4ED8), "\\'95\\'74"},
     };
-    static const QHash<QChar, QByteArray> cyrillic = {{QChar(0x0416), "\\'c6"}, {QChar(0x0434), "\\'e4"}};
-    if (font == 0 && c == QChar(0xE9))
-        return "\\'e9";
-    if (c == QChar(0x20AC))
-        return font == 0 ? "\\'80" : font == 2 ? "\\'88" : QByteArray();
-    const auto &table = font == 1 ? shiftJis : cyrillic;
-    return font == 0 ? QByteArray() : table.value(c);
+    return (codePage == 1252 ? westEuropean : codePage == 1251 ? cyrillic : shiftJis).value(c);
 }
 
 class RtfWriter {
@@ -45,7 +47,7 @@ public:
             if (marks_[i].second != marks_[i + 1].second)
                 text_.pinned[size_t(marks_[i].first)] = true;
         }
-        *rtf = kHeader + body + '}';
+        *rtf = header(ansiCodePage_) + body + '}';
         return text_;
     }
 
@@ -142,19 +144,20 @@ private:
         text_.add(s);
         QByteArray out;
         for (const QChar c : s) {
-            const QByteArray bytes = encodedIn(font, c);
+            const QByteArray bytes = encodedIn(codePageOf(font), c);
             if (c == u'{' || c == u'}' || c == u'\\') {
                 out += '\\' + QByteArray(1, char(c.unicode()));
             } else if (c.unicode() < 0x80) {
                 out += char(c.unicode());
             } else if (!bytes.isEmpty() && (unicode == Unicode::NoFallback || r.chance(60))) {
-                out += bytes;
+                // A trail byte that is a letter may stand unescaped.
+                out += bytes == "\\'95\\'74" && r.chance(50) ? QByteArray("\\'95t") : bytes;
             } else {
                 out += "\\u" + QByteArray::number(qint16(c.unicode()));
                 if (unicode == Unicode::OneFallback)
                     out += '?';
                 else if (unicode == Unicode::TwoByteFallback)
-                    out += "\\'3f\\'3f";
+                    out += font == 1 && bytes.size() == 8 ? bytes : QByteArray("\\'3f\\'3f");
                 else
                     out += ' ';
             }
@@ -213,6 +216,11 @@ private:
         }
     }
 
+    int codePageOf(int font) const
+    {
+        return font == 1 ? 932 : font == 2 ? 1251 : ansiCodePage_;
+    }
+
     void mark(int depth)
     {
         marks_.push_back({int(text_.text.size()), depth});
@@ -222,6 +230,7 @@ private:
     RandomSource &r;
     const QString left;
     const QString right;
+    const int ansiCodePage_ = r.chance(30) ? 1251 : 1252;
     ModelText text_;
     std::vector<std::pair<int, int>> marks_;   // position and table depth
 };

@@ -51,19 +51,34 @@ public:
     }
 
 private:
-    // A paragraph, a table or a block content control.
-    QString block(int depth, int scope)
+    // A paragraph, a table, or blocks in a content control, custom XML or
+    // alternate content.
+    QString block(int depth, int scope, int wrapped = 0)
     {
         const int what = r.below(10);
         if (what < 2 && depth < 2)
             return table(depth + 1);
-        if (what == 2) {
+        if (what == 2 && wrapped < 2) {
             QString inner;
             for (int i = 1 + r.below(2); i > 0; --i)
-                inner += paragraph(scope, false);
-            return QStringLiteral("<w:sdt><w:sdtPr/><w:sdtContent>%1</w:sdtContent></w:sdt>").arg(inner);
+                inner += block(depth, scope, wrapped + 1);
+            return wrap(inner);
         }
         return paragraph(scope, sections && scope == 0 && r.chance(8));
+    }
+
+    QString wrap(const QString &inner)
+    {
+        switch (r.below(3)) {
+        case 0:
+            return QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)").arg(inner);
+        case 1:
+            return QStringLiteral(R"(<mc:AlternateContent><mc:Choice Requires="w14">%1</mc:Choice>)"
+                                  R"(<mc:Fallback><w:p><w:r><w:t>%2</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>)")
+                .arg(inner, escaped(r.text(left, right, 3)));
+        default:
+            return contentControl(inner);
+        }
     }
 
     QString table(int depth)
@@ -81,13 +96,19 @@ private:
                 tc += paragraph(scope, false);   // a cell ends with a paragraph
                 tc += QStringLiteral("</w:tc>");
                 text_.add(QStringLiteral("\a"));
-                tr += r.chance(10) ? contentControl(tc) : tc;
+                tr += r.chance(10) ? rowOrCellWrapper(tc) : tc;
             }
             tr += QStringLiteral("</w:tr>");
             text_.add(QStringLiteral("\a"));
-            xml += r.chance(10) ? contentControl(tr) : tr;
+            xml += r.chance(10) ? rowOrCellWrapper(tr) : tr;
         }
         return xml + QStringLiteral("</w:tbl>");
+    }
+
+    QString rowOrCellWrapper(const QString &inner)
+    {
+        return r.chance(50) ? contentControl(inner)
+                            : QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)").arg(inner);
     }
 
     static QString contentControl(const QString &inner)
@@ -147,8 +168,17 @@ private:
                                   R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>%2)"
                                   R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)")
                 .arg(hidden, runs(s, depth + 1));
-        case 6:
-            return QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)").arg(runs(s, depth + 1));
+        case 6: {
+            const QStringList wrappers = {
+                QStringLiteral(R"(<w:customXml w:element="c">%1</w:customXml>)"),
+                QStringLiteral(R"(<w:smartTag w:element="place">%1</w:smartTag>)"),
+                QStringLiteral(R"(<w:dir w:val="ltr">%1</w:dir>)"),
+                QStringLiteral(R"(<w:bdo w:val="ltr">%1</w:bdo>)"),
+                QStringLiteral(R"(<w:moveTo w:id="4" w:author="a">%1</w:moveTo>)"),
+            };
+            const QString wrapper = r.pick(wrappers);
+            return wrapper.arg(runs(s, depth + 1));
+        }
         case 7: {
             // One run holding several text elements.
             int cut = r.below(int(s.size()) + 1);

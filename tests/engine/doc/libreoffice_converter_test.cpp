@@ -1,10 +1,15 @@
 #include "engine/word/doc/libreoffice_converter.h"
+#include "engine/word/temporary_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -79,6 +84,48 @@ int processesMentioning(const QString &text)
     return count;
 }
 
+// The listening Unix sockets of the processes whose command line mentions `text`.
+QStringList socketsOf(const QString &text)
+{
+    QSet<QByteArray> inodes;
+    QDirIterator it("/proc", {"[0-9]*"}, QDir::Dirs);
+    while (it.hasNext()) {
+        const QString process = it.next();
+        QFile cmdline(process + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(text.toUtf8()))
+            continue;
+        for (const QFileInfo &fd : QDir(process + "/fd").entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+            const QByteArray target = QFile::encodeName(fd.symLinkTarget().isEmpty()
+                                                            ? QFile::symLinkTarget(fd.filePath())
+                                                            : fd.symLinkTarget());
+            if (target.contains("socket:["))
+                inodes.insert(target.mid(target.indexOf('[') + 1).chopped(1));
+        }
+    }
+    QStringList paths;
+    QFile table("/proc/net/unix");
+    if (table.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 8 && inodes.contains(fields[6]))
+                paths << QString::fromUtf8(fields[7]);
+        }
+    return paths;
+}
+
+// Waits up to `ms` for `done`.
+bool eventually(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(ms))
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 class LibreOfficeConverter : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +184,38 @@ TEST_F(LibreOfficeConverter, TimeLimitKillsEveryProcessOfTheConversion)
         qunsetenv("TMPDIR");
     EXPECT_EQ(processesMentioning(tmp), 0);
     EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// A program killed in the middle of a conversion takes LibreOffice with it;
+// the socket LibreOffice listened on and the private profile do not stay.
+TEST_F(LibreOfficeConverter, LibreOfficeDiesWithAProgramKilledMidConversion)
+{
+    const QString longDocument = m_dir.filePath("long.docx");
+    writeDocx(longDocument, 20000);
+    const QString tmp = m_dir.filePath("tmp");
+    QDir().mkpath(tmp);
+    QProcess fill;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", tmp);
+    environment.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+    environment.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+    fill.setProcessEnvironment(environment);
+    fill.start(QM_BINARY_DIR "/bin/quillmere-fill", {"build", longDocument, "-o", m_dir.filePath("long.pdf")});
+    ASSERT_TRUE(fill.waitForStarted());
+
+    QStringList sockets;
+    ASSERT_TRUE(eventually([&] { return !(sockets = socketsOf(tmp)).isEmpty(); }, 60000))
+        << "LibreOffice never listened";
+    fill.kill();
+    fill.waitForFinished();
+
+    EXPECT_TRUE(eventually([&] { return processesMentioning(tmp) == 0; }, 10000))
+        << processesMentioning(tmp) << " processes of the conversion still run";
+    for (const QString &socket : sockets)
+        EXPECT_FALSE(QFileInfo::exists(socket)) << socket.toStdString();
+    EXPECT_FALSE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    removeStaleTemporaries(tmp);
+    EXPECT_TRUE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST(LibreOfficeConverterErrors, NameTheFileAndTheRemedy)

@@ -1,7 +1,9 @@
 #include "engine/word/doc/libreoffice_converter.h"
 
+#include "engine/word/doc/process_supervisor.h"
 #include "engine/word/temporary_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -38,12 +39,21 @@ QString privateProfile(const QTemporaryDir &dir, const QString &source)
     return QUrl::fromLocalFile(dir.path()).toString(QUrl::FullyEncoded);
 }
 
-// Ends every process of the group LibreOffice runs in (soffice is a script
-// that starts the real program as its child).
-void killGroup(qint64 groupId)
+// The socket through which a second LibreOffice of the same profile would
+// reach the first: named after the profile's URL (the MD5 of its UTF-16
+// text, each byte in hex without leading zero), in /tmp, or in /var/tmp
+// when /tmp cannot be written. LibreOffice removes it when it ends, but not
+// when it is killed.
+QStringList ipcSockets(const QString &profileUrl)
 {
-    if (groupId > 1)
-        ::kill(-pid_t(groupId), SIGKILL);
+    QByteArray utf16;
+    for (const QChar c : profileUrl)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QString hash;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        hash += QString::number(uchar(byte), 16);
+    const QString name = QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_%2").arg(::geteuid()).arg(hash);
+    return {QStringLiteral("/tmp/") + name, QStringLiteral("/var/tmp/") + name};
 }
 
 // LibreOffice's own error lines, on one line; its start-up chatter (Java,
@@ -97,10 +107,11 @@ QString convertWithLibreOffice(const QString &sourcePath, const QString &format,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempDir);
 
+    ProcessGroupGuard guard(ipcSockets(profileUrl));
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier([] { ::setsid(); });
+    guard.attach(process);
     process.start(soffice, {QStringLiteral("-env:UserInstallation=") + profileUrl,
                             QStringLiteral("--headless"), QStringLiteral("--norestore"),
                             QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
@@ -110,17 +121,15 @@ QString convertWithLibreOffice(const QString &sourcePath, const QString &format,
     if (!process.waitForStarted())
         throw ELibreOfficeError(QStringLiteral("Cannot convert %1: LibreOffice (%2) did not start: %3.")
                                     .arg(sourcePath, soffice, process.errorString()));
-    const qint64 group = process.processId();   // the child leads its own group
     if (!process.waitForFinished(timeoutMs)) {
-        killGroup(group);
-        process.waitForFinished(5000);
+        guard.stop(process);
         throw ELibreOfficeError(
             QStringLiteral("Cannot convert %1: LibreOffice did not finish within %2 seconds.")
                 .arg(sourcePath)
                 .arg(timeoutMs / 1000.0));
     }
     // LibreOffice can leave helpers behind in its group; none may outlive the profile.
-    killGroup(group);
+    guard.stop(process);
     const QByteArray output = process.readAll();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         throw ELibreOfficeError(QStringLiteral("Cannot convert %1: LibreOffice failed (exit code %2).%3")

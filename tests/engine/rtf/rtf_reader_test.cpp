@@ -2,6 +2,7 @@
 // pages, damaged input, and the other stories.
 
 #include "common/qm_error.h"
+#include "engine/word/rtf/rtf_content.h"
 #include "engine/word/rtf/rtf_document.h"
 
 #include <QStringList>
@@ -238,6 +239,18 @@ TEST(RtfReader, StoriesBesidesTheMainOne)
     RtfDocument notes = read("{\\rtf1 A{\\footnote one}{\\footnote two}\\par}");
     EXPECT_EQ(notes.story(1).find(u"one\rtwo"_qs, 0, notes.story(1).length()), -1);
     EXPECT_EQ(notes.text(), u"A\r"_qs);
+}
+
+TEST(RtfReader, GroupsNestedPastTheLimitAreAnErrorNamingTheFile)
+{
+    // The document's own group counts as the first level.
+    EXPECT_NO_THROW(read("{\\rtf1 " + QByteArray(kMaxRtfGroupDepth - 1, '{') + "x\\par}"));
+    try {
+        read("{\\rtf1 " + QByteArray(kMaxRtfGroupDepth, '{') + "x\\par}");
+        ADD_FAILURE() << "no error";
+    } catch (const QmError &e) {
+        EXPECT_TRUE(e.message().contains(u"test.rtf nests its groups more than"_qs)) << e.what();
+    }
 }
 
 } // namespace

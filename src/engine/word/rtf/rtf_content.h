@@ -79,8 +79,17 @@ struct RtfContent {
     // written before text added there.
     QByteArray endEscape;
     QByteArray endClose;
+    // Reading stopped at a group nested deeper than kMaxRtfGroupDepth: the
+    // content is incomplete and the file is to be refused.
+    bool tooDeep = false;
 };
 
-// Reads RTF bytes. Never fails: damaged input gives the text that can be read.
-// The caller checks that the data is RTF at all.
+// Each open group keeps its state on the reader's stack; the limit keeps the
+// memory a hostile file's nesting takes to a few tens of megabytes, far
+// above the few dozen levels real documents use.
+inline constexpr int kMaxRtfGroupDepth = 200000;
+
+// Reads RTF bytes. Never fails: damaged input gives the text that can be read,
+// and too deep a nesting sets `tooDeep`. The caller checks that the data is
+// RTF at all.
 RtfContent readRtf(QByteArray data);

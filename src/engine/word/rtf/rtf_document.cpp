@@ -57,6 +57,9 @@ void RtfDocument::read(const QByteArray &data, const QString &name)
         throw QmError(QStringLiteral("The file %1 is too large to open.")
                           .arg(QDir::toNativeSeparators(name)));
     m_content = std::make_shared<const RtfContent>(readRtf(data));
+    if (m_content->tooDeep)
+        throw QmError(QStringLiteral("The file %1 nests its groups more than %2 levels deep.")
+                          .arg(QDir::toNativeSeparators(name)).arg(kMaxRtfGroupDepth));
     m_edits = std::make_unique<RtfEdits>(m_content);
     for (const RtfStory &story : m_content->stories)
         m_stories.push_back(std::make_unique<RtfStoryEditor>(m_content, story));

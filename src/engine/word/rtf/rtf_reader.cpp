@@ -286,6 +286,10 @@ RtfContent Reader::run()
             m_out.bindEnds.push_back(quint32(t.end));
         switch (t.kind) {
         case RtfToken::GroupOpen:
+            if (int(m_stack.size()) > kMaxRtfGroupDepth) {
+                m_out.tooDeep = true;
+                return std::move(m_out);
+            }
             groupOpen(t);
             break;
         case RtfToken::GroupClose:

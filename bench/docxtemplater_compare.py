@@ -105,14 +105,14 @@ def ensure_docxtemplater(folder):
 
 def timed(command, env=None):
     """Wall seconds and peak resident memory (MB) of one child process."""
-    start = time.perf_counter()
-    p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-    _, status, usage = os.wait4(p.pid, 0)
-    elapsed = time.perf_counter() - start
-    err = p.stderr.read().decode(errors='replace')
-    p.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f'failed ({status}): {" ".join(command)}\n{err}')
+    with tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err, env=env)
+        _, status, usage = os.wait4(p.pid, 0)
+        elapsed = time.perf_counter() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            err.seek(0)
+            sys.exit(f'failed ({status}): {" ".join(command)}\n{err.read().decode(errors="replace")}')
     return elapsed, usage.ru_maxrss / 1024.0
 
 

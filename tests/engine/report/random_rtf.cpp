@@ -8,7 +8,7 @@ namespace {
 
 // The header's fonts: 0 the default (no character set: the document's code
 // page), 1 Shift-JIS, 2 Cyrillic.
-QByteArray header(int ansiCodePage)
+QByteArray fileHeader(int ansiCodePage)
 {
     return "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(ansiCodePage)
         + "\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fcharset128 MS Mincho;}"
@@ -29,10 +29,12 @@ QByteArray encodedIn(int codePage, QChar c)
     return (codePage == 1252 ? westEuropean : codePage == 1251 ? cyrillic : shiftJis).value(c);
 }
 
+// Writes one story: the main text, or a header (which has no sections).
 class RtfWriter {
 public:
-    RtfWriter(RandomSource &random, const QString &left, const QString &right)
-        : r(random), left(left), right(right) {}
+    RtfWriter(RandomSource &random, const QString &left, const QString &right, int ansiCodePage,
+              bool sections)
+        : r(random), left(left), right(right), ansiCodePage_(ansiCodePage), sections_(sections) {}
 
     ModelText write(QByteArray *rtf)
     {
@@ -47,7 +49,7 @@ public:
             if (marks_[i].second != marks_[i + 1].second)
                 text_.pinned[size_t(marks_[i].first)] = true;
         }
-        *rtf = header(ansiCodePage_) + body + '}';
+        *rtf = body;
         return text_;
     }
 
@@ -57,7 +59,7 @@ private:
         QByteArray p = depth ? "\\pard\\intbl " : "\\pard\\plain ";
         for (int i = r.below(4); i > 0; --i)
             p += r.chance(75) ? groups(r.text(left, right, 6), 0, 0) : noText();
-        if (depth == 0 && r.chance(8)) {
+        if (sections_ && depth == 0 && r.chance(8)) {
             text_.add(QStringLiteral("\f"), true);
             p += "\\sect ";
         }
@@ -230,7 +232,8 @@ private:
     RandomSource &r;
     const QString left;
     const QString right;
-    const int ansiCodePage_ = r.chance(30) ? 1251 : 1252;
+    const int ansiCodePage_;
+    const bool sections_;
     ModelText text_;
     std::vector<std::pair<int, int>> marks_;   // position and table depth
 };
@@ -240,12 +243,16 @@ private:
 std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
                                       const QString &left, const QString &right, QString *source)
 {
-    RtfWriter writer(random, left, right);
-    QByteArray rtf;
-    ModelText text = writer.write(&rtf);
+    const int ansiCodePage = random.chance(30) ? 1251 : 1252;
+    QByteArray body;
+    QByteArray header;
+    std::vector<ModelText> stories;
+    stories.push_back(RtfWriter(random, left, right, ansiCodePage, true).write(&body));
+    stories.push_back(RtfWriter(random, left, right, ansiCodePage, false).write(&header));
+    const QByteArray rtf = fileHeader(ansiCodePage) + "{\\header " + header + "}\n" + body + '}';
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(rtf);
     *source = QString::fromLatin1(rtf);
-    return {text};
+    return stories;
 }

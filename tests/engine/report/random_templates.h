@@ -36,7 +36,8 @@ std::vector<ModelText> writeRandomDocx(const QString &path, RandomSource &random
 
 // An RTF file whose text comes in nested groups, through code pages (\'hh
 // under single- and double-byte fonts), \u escapes with fallbacks, \upr,
-// fields, pictures, skipped destinations, tracked deletions and tables. `source` receives the
-// file's text. Returns the text of its one story.
+// fields, pictures, skipped destinations, tracked deletions, tables and
+// section breaks, and a header made alike. Returns the text of the main story
+// and of the header; `source` receives the file's text.
 std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
                                       const QString &left, const QString &right, QString *source);

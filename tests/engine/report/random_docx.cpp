@@ -5,21 +5,6 @@
 #include <utility>
 #include <vector>
 
-QString RandomSource::text(const QString &left, const QString &right, int tokens)
-{
-    const QStringList pieces = {
-        left, right, left + u'A' + right, left + QStringLiteral("Name") + right,
-        left + QStringLiteral("日付") + right, QStringLiteral("A"), QStringLiteral("x"),
-        QStringLiteral(" "), QStringLiteral("é"), QStringLiteral("日本"), QStringLiteral("Жд"), QStringLiteral("&<"), QStringLiteral("😀"), QStringLiteral("€"),
-        left.left(1), right.left(1),
-    };
-    QString s;
-    const int n = 1 + below(tokens);
-    for (int i = 0; i < n; ++i)
-        s += pick(pieces);
-    return s;
-}
-
 namespace {
 
 QString escaped(const QString &s)

@@ -143,6 +143,43 @@ TEST_F(DocxReport, AValueWritesOnlyTheFormatItsTagChanges)
     EXPECT_EQ(xml.count(QStringLiteral("<w:rPr>")), 2);
 }
 
+TEST_F(DocxReport, AFontTheUserSetReachesTheScriptSlotsItsValueNeeds)
+{
+    // Theme fonts in every slot. A tag given another font passes it to the
+    // East Asian slot only for a Japanese value; a tag whose font is left
+    // alone keeps every theme font, whatever its value.
+    const QString fonts = QStringLiteral(
+        R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)");
+    const QString body = QStringLiteral("<w:p><w:r><w:rPr>%1</w:rPr><w:t xml:space=\"preserve\">{{A}} {{B}} {{C}}</w:t></w:r></w:p>")
+                             .arg(fonts);
+    TLabelsList labels;
+    {
+        TWordReport load;
+        load.Open(docx(body), false);
+        load.FindLabels(labels);
+    }
+    ASSERT_EQ(labels.Count(), 3);
+    labels[0]->Font().SetName(QStringLiteral("MS Gothic"));
+    labels[1]->Font().SetName(QStringLiteral("MS Gothic"));
+    TWordReport build;
+    build.Open(m_dir.filePath(QStringLiteral("t.docx")), false);
+    build.FindAndReplace(*labels[0], QStringLiteral("株式会社"), false);
+    build.FindAndReplace(*labels[1], QStringLiteral("Ann"), false);
+    build.FindAndReplace(*labels[2], QStringLiteral("日本"), false);
+    build.BuildResult();
+    const QString out = m_dir.filePath(QStringLiteral("out.docx"));
+    build.SaveResultAs(out);
+
+    const auto package = DocxPackage::load(out);
+    const QString xml = QString::fromUtf8(*package->read(package->mainPart()));
+    const QString gothic = QStringLiteral(R"(w:ascii="MS Gothic" w:hAnsi="MS Gothic")");
+    EXPECT_TRUE(xml.contains(QStringLiteral(R"(<w:rFonts w:cstheme="minorBidi" %1 w:eastAsia="MS Gothic"/></w:rPr><w:t>株式会社</w:t>)")
+                                 .arg(gothic))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral(R"(<w:rFonts w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi" %1/></w:rPr><w:t>Ann</w:t>)")
+                                 .arg(gothic))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<w:rPr>%1</w:rPr><w:t>日本</w:t>").arg(fonts))) << xml.toStdString();
+}
+
 TEST_F(DocxReport, MergedAndUnmergedBuildsReplaceEveryOccurrence)
 {
     const QString body = fixtures::para(QStringLiteral("{{A}} {{B}} {{A}}"))

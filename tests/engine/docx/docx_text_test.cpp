@@ -34,6 +34,13 @@ const TextCase kTextCases[] = {
      R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r><w:r><w:t>1 May</w:t></w:r><w:r><w:fldChar w:fldCharType="end"/></w:r>)"
      R"(<w:fldSimple w:instr=" PAGE "><w:r><w:t>3</w:t></w:r></w:fldSimple></w:p>)",
      "1 May3\\r"},
+    {"a field nested in another's code is code; fields that never end keep their results",
+     R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/><w:instrText>IF </w:instrText></w:r>)"
+     R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType="separate"/><w:t>9</w:t><w:fldChar w:fldCharType="end"/></w:r>)"
+     R"(<w:r><w:fldChar w:fldCharType="separate"/><w:t>A</w:t></w:r>)"
+     R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>X</w:instrText><w:fldChar w:fldCharType="separate"/><w:t>B</w:t></w:r></w:p>)"
+     R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/><w:instrText>Y</w:instrText><w:fldChar w:fldCharType="separate"/><w:t>C</w:t></w:r></w:p>)",
+     "AB\\rC\\r"},
     {"hyperlink, smart tag, run-level content control, proofing marks",
      R"(<w:p><w:hyperlink r:id="rId9"><w:r><w:t>{{Li</w:t></w:r></w:hyperlink><w:proofErr w:type="spellStart"/>)"
      R"(<w:smartTag w:uri="u" w:element="e"><w:r><w:t>nk</w:t></w:r></w:smartTag><w:proofErr w:type="spellEnd"/>)"

@@ -139,24 +139,26 @@ private:
     }
 
     // Complex fields: the code between "begin" and "separate" is no text.
+    // Each open field is on the stack (true while in its code); the number
+    // of those in their code is counted, so that a document full of fields
+    // that never end is still walked in linear time.
     void field(const char *type)
     {
-        if (!std::strcmp(type, "begin"))
+        if (!std::strcmp(type, "begin")) {
             fields_.push_back(true);
-        else if (!std::strcmp(type, "separate") && !fields_.empty())
+            ++fieldsInCode_;
+        } else if (!std::strcmp(type, "separate") && !fields_.empty()) {
+            if (fields_.back())
+                --fieldsInCode_;
             fields_.back() = false;
-        else if (!std::strcmp(type, "end") && !fields_.empty())
+        } else if (!std::strcmp(type, "end") && !fields_.empty()) {
+            if (fields_.back())
+                --fieldsInCode_;
             fields_.pop_back();
+        }
     }
 
-    bool inFieldCode() const
-    {
-        for (bool code : fields_) {
-            if (code)
-                return true;
-        }
-        return false;
-    }
+    bool inFieldCode() const { return fieldsInCode_ > 0; }
 
     void table(pugi::xml_node tbl, int depth)
     {
@@ -199,6 +201,7 @@ private:
     StoryVisitor &visitor_;
     const QString &fileName_;
     std::vector<bool> fields_;
+    int fieldsInCode_ = 0;
     pugi::xml_node lastParagraph_;
 };
 

@@ -18,6 +18,16 @@ QString RemarkContext(const QString &text, int start, int length, int margin)
     return line;
 }
 
+ScanRemark MakeScanRemark(ScanRemark::Kind kind, const LabelStory &story, const QString &text,
+                          int at, int length)
+{
+    const int quoted = std::min(length, kRemarkQuoteLength);
+    QString found = text.mid(at, quoted);
+    if (quoted < length)
+        found += QStringLiteral("...");
+    return {kind, story, at, found, RemarkContext(text, at, quoted)};
+}
+
 QString ScanRemark::Message() const
 {
     QString shown = text;

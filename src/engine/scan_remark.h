@@ -16,7 +16,8 @@ struct ScanRemark {
     Kind kind = Kind::StoppedEarly;
     LabelStory story;
     int position = 0;    // 0-based start in the story's text
-    QString text;        // the pair's text, or the right bracket the scan stopped at
+    QString text;        // the pair's text, or the right bracket the scan stopped at,
+                         // cut to kRemarkQuoteLength characters and "..."
     QString context;     // the text around it on one line
 
     // One line for the user, naming the story, the text and its context.
@@ -24,6 +25,16 @@ struct ScanRemark {
 };
 
 using ScanRemarks = QList<ScanRemark>;
+
+// The most characters of a pair a remark quotes. Pairs nested thousands deep
+// are that many characters long each; quoting them whole would make the
+// remarks grow with the square of the document.
+inline constexpr int kRemarkQuoteLength = 200;
+
+// The remark on the `length` characters of the story's `text` from `at`,
+// with the context around it.
+ScanRemark MakeScanRemark(ScanRemark::Kind kind, const LabelStory &story, const QString &text,
+                          int at, int length);
 
 // `length` characters of `text` from `start` with up to `margin` characters
 // either side, on one line: control characters read as blanks, and "..."

@@ -89,9 +89,8 @@ void TWordReport::FindStoryLabels(int story, TLabelsList &Labels)
         if (c.unicode() < 0x20)
             c = u'0';
     }
-    const auto remark = [&](ScanRemark::Kind what, qsizetype at, const QString &found) {
-        FScanRemarks.append({what, kind, int(at), found,
-                             RemarkContext(text, int(at), int(found.size()))});
+    const auto remark = [&](ScanRemark::Kind what, qsizetype at, qsizetype length) {
+        FScanRemarks.append(MakeScanRemark(what, kind, text, int(at), int(length)));
     };
 
     // 0-based positions of the current left (s) and right (e) bracket, -1
@@ -101,24 +100,26 @@ void TWordReport::FindStoryLabels(int story, TLabelsList &Labels)
     };
     // FindPosition of the story's tags as the list grows, kept as counts so
     // that discovery stays linear in the number of tags.
-    QHash<QString, int> position;
+    QHash<QStringView, int> position;
     for (const TWordLabel *tag : Labels) {
         if (tag->Story() == kind)
-            ++position[tag->LabelName()];
+            ++position[tag->LabelNameView()];
     }
 
     qsizetype s = next(left, 0);
     qsizetype e = next(right, 0);
     while (s >= 0 && e >= 0 && s < e) {
-        const QString label = text.mid(s, e + right.size() - s);
+        const qsizetype length = e + right.size() - s;
+        const QStringView label = QStringView(text).mid(s, length);
         WordRange found = document.StoryRange(story);
         found.SetRange(int(s), found.End());
         found.Find().ClearFormatting();
         found.Find().SetWrap(wdFindStop);
         found.Find().SetForward(true);
-        if (found.Find().Execute(label, true, wdFindStop)) {
+        if (found.Find().Execute(label.toString(), true, wdFindStop)) {
             auto tag = std::make_unique<TWordLabel>();
-            tag->SetLabelName(label);
+            // Every tag of the story shares the story's text.
+            tag->SetLabelName(text, s, length);
             tag->SetStory(kind);
             const CharFormat format = found.Format();
             TLabelFont &f = tag->Font();
@@ -132,21 +133,21 @@ void TWordReport::FindStoryLabels(int story, TLabelsList &Labels)
             f.SetStyle(TFontStyle::Underline, format.underline);
             f.SetColor(format.color >= kAutoColor ? 0 : format.color);
             tag->SetBackgroundColor(ColorIndexToColor(format.highlightIndex));
-            tag->SetInTextPosition(++position[label]);
+            tag->SetInTextPosition(++position[tag->LabelNameView()]);
             Labels.Add(tag.release());
             if (label.contains(u'\r'))
-                remark(ScanRemark::Kind::SpansParagraphs, s, label);
+                remark(ScanRemark::Kind::SpansParagraphs, s, length);
             if (label.indexOf(left, left.size()) >= 0)
-                remark(ScanRemark::Kind::HoldsLeftBracket, s, label);
+                remark(ScanRemark::Kind::HoldsLeftBracket, s, length);
         } else if (label.contains(u'\r') || label.contains(QChar(0x07))
                    || label.contains(QChar(0x0C)) || label.contains(QChar(0x01))) {
-            remark(ScanRemark::Kind::CannotBeFilled, s, label);
+            remark(ScanRemark::Kind::CannotBeFilled, s, length);
         }
         s = next(left, s + 1);
         e = next(right, e + 1);
     }
     if (s >= 0 && e >= 0)
-        remark(ScanRemark::Kind::StoppedEarly, e, right);
+        remark(ScanRemark::Kind::StoppedEarly, e, right.size());
 }
 
 void TWordReport::FindAndReplace(const TWordLabel &_label, const QString &replace, bool isMerged)

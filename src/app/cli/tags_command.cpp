@@ -108,14 +108,22 @@ int runTags(const QStringList &args)
         warn(QStringLiteral("In this document are not found labels."));
     for (const ScanRemark &remark : job.ScanRemarksFound())
         warn(remark.Message());
-    QStringList lines;
-    for (const TWordLabel *tag : job.Labels())
-        lines << (json ? jsonObject(*tag) : textLine(*tag));
-    if (json)
-        printOut(lines.isEmpty() ? QStringLiteral("[]\n")
-                                 : QStringLiteral("[\n  ") + lines.join(QStringLiteral(",\n  "))
-                                       + QStringLiteral("\n]\n"));
-    else
-        printOut(lines.join(QString()));
+    // Written tag by tag: the tags of a template with brackets nested
+    // thousands deep take far more characters than the template.
+    if (!json) {
+        for (const TWordLabel *tag : job.Labels())
+            printOut(textLine(*tag));
+        return 0;
+    }
+    if (job.Labels().Count() == 0) {
+        printOut(QStringLiteral("[]\n"));
+        return 0;
+    }
+    QString separator = QStringLiteral("[\n  ");
+    for (const TWordLabel *tag : job.Labels()) {
+        printOut(separator + jsonObject(*tag));
+        separator = QStringLiteral(",\n  ");
+    }
+    printOut(QStringLiteral("\n]\n"));
     return 0;
 }

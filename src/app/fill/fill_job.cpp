@@ -4,6 +4,8 @@
 #include "engine/labels/word_label.h"
 #include "engine/word_report.h"
 
+#include <QSet>
+
 #include <exception>
 
 namespace {
@@ -83,9 +85,14 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
 
 void FillJob::BuildUniqueLabels()
 {
+    // The names seen, as views of the tags' own text: tens of thousands of
+    // tags, some thousands of characters long, are looked up in linear time.
+    QSet<QStringView> seen;
     for (TWordLabel *label : *FLabelsList) {
-        if (!FUniqeLabelsList->FindName(label->LabelName()))
+        if (!seen.contains(label->LabelNameView())) {
+            seen.insert(label->LabelNameView());
             FUniqeLabelsList->Add(label);
+        }
     }
 }
 
@@ -140,9 +147,12 @@ int FillJob::FillTag(const QString &tag_name, const QString &tag_value)
 QStringList FillJob::UnfilledTags() const
 {
     QStringList names;
+    QSet<QStringView> seen;
     for (const Row &r : FRows) {
-        if (!r.given && !names.contains(r.label->DisplayLabelName()))
+        if (!r.given && !seen.contains(r.label->DisplayLabelNameView())) {
+            seen.insert(r.label->DisplayLabelNameView());
             names.append(r.label->DisplayLabelName());
+        }
     }
     return names;
 }

@@ -6,7 +6,7 @@ namespace {
 
 // 1-based position of the first occurrence of `needle`, 0 when there is none;
 // an empty needle is never found.
-qsizetype pos(const QString &needle, const QString &haystack)
+qsizetype pos(QStringView needle, QStringView haystack)
 {
     if (needle.isEmpty())
         return 0;
@@ -15,19 +15,26 @@ qsizetype pos(const QString &needle, const QString &haystack)
 
 } // namespace
 
-QString DeriveDisplayLabelName(const QString &labelName, const QString &left,
-                               const QString &right)
+std::pair<qsizetype, qsizetype> DisplayLabelNameSpan(QStringView labelName, QStringView left,
+                                                     QStringView right)
 {
     const qsizetype start = pos(left, labelName) + left.size();
-    qsizetype end = pos(QStringLiteral("<%"), labelName);
+    qsizetype end = pos(u"<%", labelName);
     if (end == 0)
         end = pos(right, labelName);
     // Characters at 1-based positions start .. end - 1, clipped to the text.
     const qsizetype first = qMax<qsizetype>(start, 1);
     const qsizetype last = qMin(end - 1, labelName.size());
     if (last < first)
-        return QString();
-    return labelName.mid(first - 1, last - first + 1);
+        return {0, 0};
+    return {first - 1, last - first + 1};
+}
+
+QString DeriveDisplayLabelName(const QString &labelName, const QString &left,
+                               const QString &right)
+{
+    const auto [start, length] = DisplayLabelNameSpan(labelName, left, right);
+    return labelName.mid(start, length);
 }
 
 TWordLabel::TWordLabel()
@@ -41,15 +48,51 @@ void TWordLabel::Assign(const TWordLabel &value)
 {
     FFont->Assign(*value.FFont);
     FBackgroundColor = value.FBackgroundColor;
-    FLabelName = value.FLabelName;
-    FDisplayLabelName = value.FDisplayLabelName;
+    FText = value.FText;
+    FNameStart = value.FNameStart;
+    FNameLength = value.FNameLength;
+    FDisplayStart = value.FDisplayStart;
+    FDisplayLength = value.FDisplayLength;
     FInTextPosition = value.FInTextPosition;
     FStory = value.FStory;
 }
 
+QString TWordLabel::LabelName() const
+{
+    // A name that is the whole text is handed out shared, not copied.
+    if (FNameStart == 0 && FNameLength == FText.size())
+        return FText;
+    return LabelNameView().toString();
+}
+
+QStringView TWordLabel::LabelNameView() const
+{
+    return QStringView(FText).mid(FNameStart, FNameLength);
+}
+
+QString TWordLabel::DisplayLabelName() const
+{
+    return DisplayLabelNameView().toString();
+}
+
+QStringView TWordLabel::DisplayLabelNameView() const
+{
+    return QStringView(FText).mid(FDisplayStart, FDisplayLength);
+}
+
 void TWordLabel::SetLabelName(const QString &value)
 {
-    FLabelName = value;
+    SetLabelName(value, 0, value.size());
+}
+
+void TWordLabel::SetLabelName(const QString &text, qsizetype start, qsizetype length)
+{
+    FText = text;
+    FNameStart = qBound<qsizetype>(0, start, text.size());
+    FNameLength = qBound<qsizetype>(0, length, text.size() - FNameStart);
     const TQMOptions &options = QMOptions();
-    FDisplayLabelName = DeriveDisplayLabelName(value, options.LeftBracket(), options.RightBracket());
+    const auto [displayStart, displayLength] =
+        DisplayLabelNameSpan(LabelNameView(), options.LeftBracket(), options.RightBracket());
+    FDisplayStart = FNameStart + displayStart;
+    FDisplayLength = displayLength;
 }

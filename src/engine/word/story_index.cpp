@@ -145,11 +145,11 @@ void StoryIndex::buildGramIndex() const
         gramPositions_[fill[gramHash(data + q, gramBits_)]++] = q;
 }
 
-StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const
+StoryIndex::Occurrences *StoryIndex::occurrences(const QString &needle) const
 {
-    auto it = cache_.find(needle);
+    auto it = cache_.find(QStringView(needle));
     if (it != cache_.end())
-        return *it;
+        return &*it;
     Occurrences occ;
     const int m = int(needle.size());
     const int n = int(original_.size());
@@ -184,10 +184,15 @@ StoryIndex::Occurrences &StoryIndex::occurrences(const QString &needle) const
                 occ.starts.push_back(p);
         }
     }
+    // A needle the original text lacks is not kept: nothing could stand for
+    // it in the cache but a copy of it.
+    if (occ.starts.empty())
+        return nullptr;
     occ.next.resize(occ.starts.size() + 1);
     for (std::size_t i = 0; i < occ.next.size(); ++i)
         occ.next[i] = int(i);
-    return *cache_.insert(needle, std::move(occ));
+    const QStringView key = QStringView(original_).mid(occ.starts.front(), m);
+    return &*cache_.insert(key, std::move(occ));
 }
 
 void StoryIndex::setPinned(std::vector<int> positions)
@@ -212,7 +217,10 @@ int StoryIndex::find(const QString &needle, int from, int to) const
     const Piece &first = pieces_.value(hit.node);
     const int lowest = first.inserted < 0 ? first.point + (from - hit.start) : first.point;
 
-    Occurrences &occ = occurrences(needle);
+    Occurrences *found = occurrences(needle);
+    if (!found)
+        return -1;
+    Occurrences &occ = *found;
     const int count = int(occ.starts.size());
     int i = occ.alive(int(std::lower_bound(occ.starts.begin(), occ.starts.end(), lowest)
                           - occ.starts.begin()));

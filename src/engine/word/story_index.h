@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -263,7 +264,9 @@ private:
         int alive(int i);
     };
 
-    Occurrences &occurrences(const QString &needle) const;
+    // The occurrences of `needle`, or null when it has none; a needle
+    // found once is looked up again in constant time.
+    Occurrences *occurrences(const QString &needle) const;
     void buildGramIndex() const;
     QStringView pieceText(const Piece &piece, int len) const;
 
@@ -274,7 +277,9 @@ private:
     std::vector<QString> inserted_;
     LengthTree<Piece> pieces_;
 
-    mutable QHash<QString, Occurrences> cache_;
+    // Keyed by the needle's first occurrence in original_, so that long
+    // needles (tags nested thousands deep) are not copied into the cache.
+    mutable QHash<QStringView, Occurrences> cache_;
     // Positions of every three-unit gram of the original text, bucketed by hash.
     mutable std::vector<int> gramStarts_;
     mutable std::vector<int> gramPositions_;

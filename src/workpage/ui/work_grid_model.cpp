@@ -31,8 +31,12 @@ void WorkGridModel::countOccurrences()
     m_occurrences.clear();
     if (!m_job)
         return;
+    // Counted by the tags' text, without copying it, then kept per tag.
+    QHash<QStringView, int> counts;
     for (const TWordLabel *label : m_job->Labels())
-        ++m_occurrences[label->LabelName()];
+        ++counts[label->LabelNameView()];
+    for (const TWordLabel *label : m_job->Labels())
+        m_occurrences.insert(label, counts.value(label->LabelNameView()));
 }
 
 TWordLabel *WorkGridModel::label(int row) const
@@ -89,7 +93,7 @@ QVariant WorkGridModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(static_cast<void *>(label(row)));
     case OccurrencesRole: {
         const TWordLabel *l = label(row);
-        return l ? m_occurrences.value(l->LabelName()) : -1;
+        return l ? m_occurrences.value(l) : -1;
     }
     default:
         return QVariant();

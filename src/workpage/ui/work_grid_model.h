@@ -45,5 +45,5 @@ private:
 
     FillJob *m_job = nullptr;
     bool m_readOnly = false;
-    QHash<QString, int> m_occurrences;   // by the tag's full text
+    QHash<const TWordLabel *, int> m_occurrences;   // each tag's number of tags with its text
 };

@@ -103,6 +103,51 @@ TEST_F(Fill, BuildReplacesRowsTopToBottom)
     EXPECT_EQ(build(job), "all,  and all.\r");
 }
 
+// Shapes that once made loading or building grow faster than the template,
+// small: every row's name and the built text, with row r given "v<r+1>".
+TEST_F(Fill, NestedOverlappingAndFieldBoundTagsKeepTheirRowsAndResults)
+{
+    const QString unfinishedFields = QStringLiteral(
+        R"(<w:p><w:r><w:fldChar w:fldCharType="begin"/><w:instrText>{{Code}}</w:instrText>)"
+        R"(<w:fldChar w:fldCharType="separate"/><w:t xml:space="preserve">{{A}} </w:t></w:r>)"
+        R"(<w:r><w:fldChar w:fldCharType="begin"/><w:instrText>X</w:instrText>)"
+        R"(<w:fldChar w:fldCharType="separate"/><w:t>{{B}}</w:t></w:r></w:p>)");
+    struct Case {
+        const char *what;
+        QString body;
+        bool merged;
+        QStringList rows;
+        QString result;
+    };
+    const QList<Case> cases = {
+        {"brackets nested three deep: the first pair is filled, the rest overlap it",
+         fixtures::para(QStringLiteral("{{{{{{}}}}}}")), false,
+         {"{{{{", "{{{", "{{", "{", ""}, "v1}}}}\r"},
+        {"the same merged", fixtures::para(QStringLiteral("{{{{{{}}}}}}")), true,
+         {"{{{{", "{{{", "{{", "{", ""}, "v1}}}}\r"},
+        // A row whose own pair was overwritten fills the first occurrence of
+        // its text still there: "{{A}}}" takes the second group.
+        {"overlapping pairs fill the first occurrence left",
+         fixtures::para(QStringLiteral("{{{A}}} {{{A}}}")), false, {"{A", "A", "{A", "A"},
+         "v1} {v2\r"},
+        {"distinct tags repeated, merged", fixtures::para(QStringLiteral("{{A}}{{B}}{{A}}{{C}}{{B}}")),
+         true, {"A", "B", "C"}, "v1v2v1v3v2\r"},
+        {"fields that never end keep their results' tags", unfinishedFields, false, {"A", "B"},
+         "v1 v2\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_dir.filePath(QStringLiteral("t.docx"));
+        ASSERT_TRUE(fixtures::writeDocx(path, c.body));
+        FillJob job;
+        ASSERT_TRUE(job.LoadTemplate(path, c.merged));
+        EXPECT_EQ(rowNames(job), c.rows);
+        for (int r = 0; r < job.RowCount(); ++r)
+            job.SetRowValue(r, QStringLiteral("v%1").arg(r + 1));
+        EXPECT_EQ(build(job), c.result);
+    }
+}
+
 TEST_F(Fill, LoadingWritesThePreviewEvenWhenOpeningFails)
 {
     const QString preview = m_dir.filePath(QStringLiteral("preview.rtf"));

@@ -24,6 +24,9 @@ TEST(ScanRemarks, StopsAndDoubtfulPairsAreReportedWithTheirContext)
     TempSettings settings;
     QTemporaryDir dir;
     const QString longText = QStringLiteral("A long first paragraph of the letter, ");
+    // A pair longer than a remark quotes: its start, and the context around that.
+    const QString longPair = QStringLiteral("{{") + QString(300, u'x') + QStringLiteral(" {{B}}");
+    const QString longPairStart = longPair.left(kRemarkQuoteLength);
     const RemarkCase cases[] = {
         {"well-formed tags", QStringLiteral("{{A}} and {{B}}"), {}},
         {"a stray right bracket first", QStringLiteral("}} {{A}}"),
@@ -36,6 +39,10 @@ TEST(ScanRemarks, StopsAndDoubtfulPairsAreReportedWithTheirContext)
         {"a pair holding a left bracket", QStringLiteral("{{A {{B}}"),
          {QStringLiteral("Main text, position 1: the tag \"{{A {{B}}\" holds another left bracket "
                          "(in \"{{A {{B}} \").")}},
+        {"a pair too long to quote whole", longPair,
+         {QStringLiteral("Main text, position 1: the tag \"%1...\" holds another left bracket "
+                         "(in \"%2...\").")
+              .arg(longPairStart, longPair.left(kRemarkQuoteLength + 24))}},
         {"a pair over two paragraphs", QStringLiteral("x {{A\rB}} y"),
          {QStringLiteral("Main text, position 3: the tag \"{{A B}}\" spans more than one paragraph "
                          "(in \"x {{A B}} y \").")}},

@@ -139,7 +139,8 @@ bool CopyTemplateFile(const QString &source, const QString &target)
         return false;
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a failed write (a full disk) is seen by commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     char buffer[64 * 1024];
     for (;;) {

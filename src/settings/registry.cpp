@@ -169,8 +169,10 @@ QString TRegistry::write(const std::function<void(RegistryData &)> &change)
     m_data = data;
     if (m_sessionOnly)
         return warning;
+    // Unbuffered: QSaveFile overlooks a failure of the buffer's last flush
+    // (a full disk) and would replace the file with an empty one.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.toRegFile()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data.toRegFile()) < 0 || !file.commit())
         return keepInMemory(QStringLiteral("cannot be written: %1").arg(file.errorString()));
     m_stamp = stampOfFile();
     return warning;

@@ -1,5 +1,6 @@
 #include "common/catalog_files.h"
 #include "support/scripted_prompt.h"
+#include "support/small_disk.h"
 #include "support/temp_settings.h"
 #include "support/temp_tree.h"
 
@@ -117,4 +118,17 @@ TEST_F(CatalogFiles, FailedCopyLeavesTheTargetAsItWas)
 
     EXPECT_EQ(snapshotTree(settings.root()), before);
     EXPECT_TRUE(script.messages().isEmpty());
+}
+
+TEST_F(CatalogFiles, ACopyOntoAFullDiskFailsAndKeepsTheFileItWouldReplace)
+{
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (it needs root)";
+    makeFile(path("src"), QStringLiteral("big.docx"), QByteArray(16384, 'b'));
+    makeFile(disk.path(), QStringLiteral("Letter.docx"), "the old letter");
+    disk.fill(4096);
+    EXPECT_FALSE(CopyTemplateFile(path("src/big.docx"), disk.path() + QStringLiteral("/Letter.docx")));
+    EXPECT_EQ(readFile(disk.path() + QStringLiteral("/Letter.docx")), QByteArray("the old letter"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "Letter.docx"}));
 }

@@ -1,5 +1,6 @@
 #include "settings/registry.h"
 #include "support/scripted_prompt.h"
+#include "support/small_disk.h"
 #include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,27 @@ TEST(Registry, AFileOutOfReachNeverStopsTheProgram)
         EXPECT_TRUE(prompt.texts()[0].contains(reg.FilePath())) << prompt.texts()[0].toStdString();
         EXPECT_TRUE(prompt.texts()[0].contains("will not be kept"));
     }
+}
+
+// Room for the lock file but not for the new settings: the file keeps what
+// it had and the change stays in memory, with a warning.
+TEST(Registry, AFullDiskKeepsTheFileWhole)
+{
+    SmallDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (it needs root)";
+    const QString file = disk.path() + "/registry.reg";
+    ScriptedPrompt prompt;
+    TRegistry reg(file);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\qmere", true));
+    reg.WriteString("DBPath", "/home/u/profiles.db");
+    const QByteArray before = readFile(file);
+    disk.fill(4096);
+    reg.WriteString("Notes", QString(8192, 'n'));
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(reg.ReadString("Notes"), QString(8192, 'n'));
+    ASSERT_EQ(prompt.messages().size(), 1);
+    EXPECT_TRUE(prompt.texts()[0].contains("cannot be written")) << prompt.texts()[0].toStdString();
 }
 
 TEST(Registry, DeepKeysAreReadPromptlyUpToTheRegistryLimit)

@@ -1,11 +1,11 @@
-// Writing results onto a disk that is full: a small tmpfs, mounted where the
-// test may (as root), filled to the last byte.
+// Writing results onto a disk that is full.
 
 #include "common/qm_error.h"
 #include "engine/word/word_application.h"
 #include "engine/word/word_document.h"
 #include "engine/word/word_documents.h"
 #include "fixtures/docx_builder.h"
+#include "support/small_disk.h"
 #include "support/temp_tree.h"
 
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 namespace {
 
@@ -21,33 +20,12 @@ class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(disk));
-        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+        if (!disk.isMounted())
             GTEST_SKIP() << "a small tmpfs cannot be mounted here (it needs root)";
-        mounted = true;
-    }
-    void TearDown() override
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
-    }
-
-    // Takes the disk's last free byte.
-    void fill() const
-    {
-        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'f');
-        while (filler.write(block) == block.size()) {
-        }
-        char byte = 'f';
-        while (filler.write(&byte, 1) == 1) {
-        }
     }
 
     QTemporaryDir dir;
-    QString disk = dir.filePath(QStringLiteral("disk"));
-    bool mounted = false;
+    SmallDisk disk;
 };
 
 } // namespace
@@ -60,10 +38,10 @@ TEST_F(FullDisk, AFailedWriteNamesTheResultAndTheReasonAndKeepsTheFileItWouldRep
     WordApplication app;
     WordDocument &fromDocx = app.Documents().Open(docx);
     WordDocument &fromRtf = app.Documents().Open(dir.filePath(QStringLiteral("t.rtf")));
-    const QString old = QDir(disk).filePath(QStringLiteral("old.docx"));
+    const QString old = QDir(disk.path()).filePath(QStringLiteral("old.docx"));
     fromDocx.SaveAs(old);
     const QByteArray oldBytes = readFile(old);
-    fill();
+    disk.fill();
 
     struct Case {
         WordDocument &document;
@@ -77,7 +55,7 @@ TEST_F(FullDisk, AFailedWriteNamesTheResultAndTheReasonAndKeepsTheFileItWouldRep
         {fromRtf, QStringLiteral("new.rtf"), {}},
     };
     for (const Case &c : cases) {
-        const QString target = QDir(disk).filePath(c.name);
+        const QString target = QDir(disk.path()).filePath(c.name);
         try {
             c.document.SaveAs(target, c.format);
             ADD_FAILURE() << "written on a full disk: " << c.name.toStdString();
@@ -86,6 +64,6 @@ TEST_F(FullDisk, AFailedWriteNamesTheResultAndTheReasonAndKeepsTheFileItWouldRep
         }
     }
     EXPECT_EQ(readFile(old), oldBytes);
-    EXPECT_EQ(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"filler", "old.docx"}));
 }

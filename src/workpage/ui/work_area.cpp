@@ -6,6 +6,7 @@
 #include "common/qm_error.h"
 #include "common/ui/command_guard.h"
 #include "engine/labels/word_label.h"
+#include "engine/word/temporary_files.h"
 #include "engine/word_report.h"
 #include "settings/qm_options.h"
 #include "workpage/ui/inplace_edit.h"
@@ -260,8 +261,9 @@ void TWorkArea::LoadTemplate(const QString &name, bool isMerge)
     }
     FTemplateName = name;
     // The preview goes through a folder only this user can read, removed
-    // with everything in it however the load ends.
-    m_previewDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("quillmere-XXXXXX")));
+    // with everything in it however the load ends (or by a later start,
+    // when the program was killed).
+    m_previewDir = std::make_unique<QTemporaryDir>(temporaryNameTemplate(QDir::tempPath()));
     if (!m_previewDir->isValid()) {
         const QString reason = m_previewDir->errorString();
         m_previewDir.reset();

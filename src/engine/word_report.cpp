@@ -34,6 +34,20 @@ void TWordReport::Open(const QString &doc, bool Visible)
     FVisible = Visible;
 }
 
+void TWordReport::OpenCopy(const StoryDocument &Source, const QString &doc)
+{
+    FWordDocument = nullptr;
+    FWordDocument = &FWordApplication->Documents().OpenCopy(Source, doc);
+}
+
+std::shared_ptr<const StoryDocument> TWordReport::KeepDocument()
+{
+    WordDocument &document = Document();
+    std::shared_ptr<const StoryDocument> kept = document.TakeContent();
+    FWordDocument = nullptr;
+    return kept;
+}
+
 void TWordReport::SaveAsRTF(const QString &FileName)
 {
     Document().SaveAs(FileName, wdFormatRTF);
@@ -46,13 +60,7 @@ void TWordReport::Close()
 
 void TWordReport::BuildResult()
 {
-    FWordApplication->Documents().Add(true);
-    WordRange whole = Document().Range();
-    whole.Select();
-    whole.Copy();
-    WordDocument &result = FWordApplication->Documents().Item(1);
-    result.Range().Paste();
-    Document().Close(false);
+    FWordDocument = &FWordApplication->Documents().AddFrom(Document());
 }
 
 void TWordReport::SetVisible(bool value)
@@ -240,6 +248,11 @@ void TWordReport::SaveResultAs(const QString &FileName)
         result.SaveWholeAs(FileName, suffix);
     else
         result.SaveAs(FileName);
+}
+
+bool TWordReport::SaveResultAsNew(const QString &FileName)
+{
+    return FWordApplication->ActiveDocument().SaveAsNew(FileName);
 }
 
 QString TWordReport::ResultSuffix() const

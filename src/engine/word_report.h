@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+class StoryDocument;
 class TLabelsList;
 class TWordLabel;
 class WordApplication;
@@ -27,10 +28,17 @@ public:
     // Opens `doc` and binds to it; `Visible` is only stored. After an Open
     // that failed, the next document operation works on a new empty document.
     void Open(const QString &doc, bool Visible);
+    // Opens a copy of `Source`, read from the file `doc`, without reading it
+    // again: a template read once and filled many times.
+    void OpenCopy(const StoryDocument &Source, const QString &doc);
+    // Takes the open document out of the report as it now stands, closed
+    // here, for OpenCopy. Its copies may be made on several threads at once.
+    std::shared_ptr<const StoryDocument> KeepDocument();
     // Writes the open document as RTF; it then belongs to that file.
     void SaveAsRTF(const QString &FileName);
     void Close();
-    // Copies the open document into a new one and closes it unsaved.
+    // Makes the open document the result: a new document takes over its
+    // content (no copy is made) and it is closed unsaved.
     void BuildResult();
 
     bool Visible() const { return FVisible; }
@@ -60,6 +68,9 @@ public:
     // .pdf whole, through LibreOffice when the format is not the document's
     // own; anything else in the document's own format.
     void SaveResultAs(const QString &FileName);
+    // Writes the result in its own format to `FileName` unless a file has
+    // that name: false then, nothing written. Not synced (see syncFiles).
+    bool SaveResultAsNew(const QString &FileName);
     // The suffix of the result document's own format: "docx" or "rtf".
     QString ResultSuffix() const;
 

@@ -2,6 +2,7 @@
 
 #include "engine/labels/labels_list.h"
 #include "engine/labels/word_label.h"
+#include "engine/word/story_document.h"
 #include "engine/word_report.h"
 
 #include <QSet>
@@ -34,6 +35,14 @@ bool TagNamesMatch(const QString &a, const QString &b)
     return true;
 }
 
+QString TagNameKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        c = lowerAsciiLetter(c);
+    return key;
+}
+
 FillJob::FillJob()
     : FLabelsList(std::make_unique<TLabelsList>(true)),
       FUniqeLabelsList(std::make_unique<TLabelsList>(false))
@@ -51,7 +60,10 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
                            const Progress &progress)
 {
     FTemplateName = fileName;
+    FTemplate.reset();
     FRows.clear();
+    FValues = {};
+    FRowsByName.clear();
     FScanRemarks.clear();
     FMergeLabels = merged;
     FUniqeLabelsList = std::make_unique<TLabelsList>(false);
@@ -76,11 +88,19 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
     }
     if (!previewFile.isEmpty())
         wordReport.SaveAsRTF(previewFile);
-    wordReport.Close();
+    if (failure)
+        wordReport.Close();
+    else
+        FTemplate = wordReport.KeepDocument();
     report(progress, 100);
     if (failure)
         std::rethrow_exception(failure);
     return found;
+}
+
+QString FillJob::ResultSuffix() const
+{
+    return FTemplate ? FTemplate->nativeSuffix() : QString();
 }
 
 void FillJob::BuildUniqueLabels()
@@ -100,8 +120,12 @@ void FillJob::FillGrid(bool merged)
 {
     const TLabelsList &list = merged ? *FUniqeLabelsList : *FLabelsList;
     FRows.clear();
-    for (TWordLabel *label : list)
-        FRows.append(Row{label, QString(), false});
+    FRowsByName.clear();
+    for (TWordLabel *label : list) {
+        FRowsByName[TagNameKey(label->DisplayLabelName())].append(int(FRows.size()));
+        FRows.append(Row{label});
+    }
+    FValues = BlankValues();
 }
 
 void FillJob::SetMergeLabels(bool merged)
@@ -119,39 +143,52 @@ QString FillJob::RowName(int row) const
 
 void FillJob::SetRowValue(int row, const QString &value)
 {
-    Row &r = FRows[row];
-    r.value = value;
-    r.given = true;
+    FValues.values[row] = value;
+    FValues.given[row] = true;
 }
 
 void FillJob::ClearValues()
 {
-    for (Row &r : FRows) {
-        r.value.clear();
-        r.given = false;
-    }
+    FValues = BlankValues();
 }
 
 int FillJob::FillTag(const QString &tag_name, const QString &tag_value)
 {
-    int filled = 0;
-    for (int row = 0; row < RowCount(); ++row) {
-        if (TagNamesMatch(RowName(row), tag_name)) {
-            SetRowValue(row, tag_value);
-            ++filled;
-        }
-    }
-    return filled;
+    return FillTag(FValues, tag_name, tag_value);
 }
 
 QStringList FillJob::UnfilledTags() const
 {
+    return UnfilledTags(FValues);
+}
+
+FillJob::RowValues FillJob::BlankValues() const
+{
+    RowValues blank;
+    blank.values.resize(FRows.size());
+    blank.given.fill(false, FRows.size());
+    return blank;
+}
+
+int FillJob::FillTag(RowValues &values, const QString &tag_name, const QString &tag_value) const
+{
+    const QList<int> rows = FRowsByName.value(TagNameKey(tag_name));
+    for (const int row : rows) {
+        values.values[row] = tag_value;
+        values.given[row] = true;
+    }
+    return int(rows.size());
+}
+
+QStringList FillJob::UnfilledTags(const RowValues &values) const
+{
     QStringList names;
     QSet<QStringView> seen;
-    for (const Row &r : FRows) {
-        if (!r.given && !seen.contains(r.label->DisplayLabelNameView())) {
-            seen.insert(r.label->DisplayLabelNameView());
-            names.append(r.label->DisplayLabelName());
+    for (int row = 0; row < RowCount(); ++row) {
+        const TWordLabel *label = FRows[row].label;
+        if (!values.given.at(row) && !seen.contains(label->DisplayLabelNameView())) {
+            seen.insert(label->DisplayLabelNameView());
+            names.append(label->DisplayLabelName());
         }
     }
     return names;
@@ -160,14 +197,23 @@ QStringList FillJob::UnfilledTags() const
 void FillJob::Generate(const std::function<void(TWordReport &)> &deliver,
                        const Progress &progress) const
 {
+    Generate(FValues, deliver, progress);
+}
+
+void FillJob::Generate(const RowValues &values, const std::function<void(TWordReport &)> &deliver,
+                       const Progress &progress) const
+{
     TWordReport wordReport;
     report(progress, 5);
-    wordReport.Open(FTemplateName, false);
+    if (FTemplate)
+        wordReport.OpenCopy(*FTemplate, FTemplateName);
+    else
+        wordReport.Open(FTemplateName, false);
     report(progress, 15);
     const int step = FRows.isEmpty() ? 0 : 50 / int(FRows.size());
     int percent = 15;
-    for (const Row &r : FRows) {
-        wordReport.FindAndReplace(*r.label, r.value, FMergeLabels);
+    for (int row = 0; row < RowCount(); ++row) {
+        wordReport.FindAndReplace(*FRows[row].label, values.values.at(row), FMergeLabels);
         percent += step;
         report(progress, percent);
     }

@@ -6,12 +6,14 @@
 
 #include "engine/scan_remark.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class StoryDocument;
 class TLabelsList;
 class TWordLabel;
 class TWordReport;
@@ -20,6 +22,13 @@ class FillJob {
 public:
     // Told the job's progress, 0 to 100, between its steps.
     using Progress = std::function<void(int percent)>;
+
+    // A value for every row, in row order, and whether it was given. The
+    // job keeps its own; others let one job build many documents at once.
+    struct RowValues {
+        QStringList values;
+        QList<bool> given;
+    };
 
     FillJob();
     ~FillJob();
@@ -30,10 +39,14 @@ public:
     // values blank. With a `previewFile` the document is then written there
     // as RTF, also when opening or discovery failed (an empty document then);
     // their error is raised after that. Returns whether tags were found.
+    // The document read is kept: every Generate fills a copy of it, and the
+    // file is not read again.
     bool LoadTemplate(const QString &fileName, bool merged, const QString &previewFile = QString(),
                       const Progress &progress = Progress());
 
     QString TemplateName() const { return FTemplateName; }
+    // The suffix of the results' own format ("docx" or "rtf"), once loaded.
+    QString ResultSuffix() const;
     // Every tag occurrence in document order (owning), and the first
     // occurrence of each distinct tag text (referring).
     const TLabelsList &Labels() const { return *FLabelsList; }
@@ -51,7 +64,7 @@ public:
     int RowCount() const { return int(FRows.size()); }
     TWordLabel *RowLabel(int row) const { return FRows.at(row).label; }
     QString RowName(int row) const;
-    QString RowValue(int row) const { return FRows.at(row).value; }
+    QString RowValue(int row) const { return FValues.values.at(row); }
     void SetRowValue(int row, const QString &value);
     void ClearValues();
 
@@ -62,30 +75,45 @@ public:
     // The distinct names of rows no value was given to, in row order.
     QStringList UnfilledTags() const;
 
-    // Opens the template again, replaces each row's tag by its value from
-    // the top row down (an empty value removes the tag) and copies the result
-    // into a new document, which `deliver` then shows or writes.
+    // The same on values kept apart from the job: blank ones for every row,
+    // filled by name, and the names left without a value.
+    RowValues BlankValues() const;
+    int FillTag(RowValues &values, const QString &tag_name, const QString &tag_value) const;
+    QStringList UnfilledTags(const RowValues &values) const;
+
+    // Takes a copy of the template as it was read, replaces each row's tag
+    // by its value from the top row down (an empty value removes the tag)
+    // and makes that the result document, which `deliver` then shows or
+    // writes. The values are the job's own, or `values`; Generate with
+    // values may run on several threads at once.
     void Generate(const std::function<void(TWordReport &)> &deliver,
+                  const Progress &progress = Progress()) const;
+    void Generate(const RowValues &values, const std::function<void(TWordReport &)> &deliver,
                   const Progress &progress = Progress()) const;
 
 private:
     struct Row {
         TWordLabel *label = nullptr;
-        QString value;
-        bool given = false;
     };
 
     void BuildUniqueLabels();
     void FillGrid(bool merged);
 
     QString FTemplateName;
+    std::shared_ptr<const StoryDocument> FTemplate;
     std::unique_ptr<TLabelsList> FLabelsList;
     std::unique_ptr<TLabelsList> FUniqeLabelsList;
     bool FMergeLabels = false;
     QList<Row> FRows;
+    RowValues FValues;
+    // The rows of each tag name, by TagNameKey.
+    QHash<QString, QList<int>> FRowsByName;
     ScanRemarks FScanRemarks;
 };
 
 // Whether two tag names are equal when only the letters A to Z are compared
 // without regard to case.
 bool TagNamesMatch(const QString &a, const QString &b);
+// `name` with the letters A to Z made lower case: names match when their
+// keys are equal.
+QString TagNameKey(const QString &name);

@@ -27,19 +27,86 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QFileDevice::Permissions defaultPermissions()
+// The process's umask, read without changing it: other threads may be
+// creating files meanwhile.
+mode_t currentUmask()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
-    return p;
+    return mask;
+}
+
+// What a document written at `target` may be read and written by: a file it
+// replaces keeps its permissions as far as the umask allows, a new one gets
+// what the umask gives.
+mode_t permissionsFor(const QString &target)
+{
+    const mode_t allowed = 0666 & ~currentUmask();
+    struct stat st;
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & allowed;
+    return allowed;
+}
+
+void syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw cannotWrite(path, systemReason(error));
+    }
+    ::close(fd);
+}
+
+// Renames `from` to `to` unless a file named `to` exists; false then.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // File systems without that rename still make links without replacing.
+    if (errno != EINVAL && errno != ENOSYS)
+        throw cannotWrite(to, systemReason(errno));
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw cannotWrite(to, systemReason(errno));
+    }
+    ::unlink(source.constData());
+    return true;
+}
+
+// Writes all of `bytes` to `fd`; the system's error number when it fails.
+int writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written > 0) {
+            data += written;
+            left -= written;
+        } else if (written < 0 && errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
 }
 
 // Writes a temporary file in `folder` through `write` and hands it to
@@ -59,7 +126,9 @@ QString writeThenPlace(const QString &folder, const QString &target, const FileW
         // The temporary name means nothing to the user; the document does.
         throw cannotWrite(target, e.reason());
     }
-    QFile::setPermissions(tmpPath, defaultPermissions());
+    if (::chmod(QFile::encodeName(tmpPath).constData(), permissionsFor(target)) != 0)
+        throw cannotWrite(target, systemReason(errno));
+    syncPath(tmpPath, 0);
     return place(tmpPath);
 }
 
@@ -100,18 +169,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw cannotWrite(path, systemReason(errno));
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    int error = 0;
-    while (left > 0 && !error) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written > 0) {
-            data += written;
-            left -= written;
-        } else if (written < 0 && errno != EINTR) {
-            error = errno;
-        }
-    }
+    int error = writeAll(fd, bytes);
     // Some file systems report a full disk only when the file is closed.
     if (::close(fd) != 0 && !error && errno != EINTR)
         error = errno;
@@ -119,4 +177,29 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         ::unlink(name.constData());
         throw cannotWrite(path, systemReason(error));
     }
+}
+
+bool writeNewFileAt(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    QTemporaryFile tmp(temporaryNameTemplate(info.absolutePath(), QStringLiteral(".part")));
+    if (!tmp.open())
+        throw cannotWrite(path, tmp.errorString());
+    if (const int error = writeAll(tmp.handle(), bytes))
+        throw cannotWrite(path, systemReason(error));
+    if (::fchmod(tmp.handle(), 0666 & ~currentUmask()) != 0)
+        throw cannotWrite(path, systemReason(errno));
+    // The data starts on its way to disk now; syncFiles waits for it later.
+    ::sync_file_range(tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!renameWithoutReplacing(tmp.fileName(), path))
+        return false;
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+void syncFiles(const QStringList &paths, const QString &folder)
+{
+    for (const QString &path : paths)
+        syncPath(path, 0);
+    syncPath(folder, O_DIRECTORY);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // A file that could not be written; reason() is the system's reason.
@@ -22,11 +23,24 @@ private:
 // Writes the file at the path it is given.
 using FileWriter = std::function<void(const QString &path)>;
 
-// Writes `path` through `write`, replacing a file of that name. On failure
-// nothing is left behind and a QmError names the file and the reason; an
+// Writes `path` through `write`, replacing a file of that name, and syncs
+// it to disk. A file replaced keeps its permissions, never wider than the
+// umask allows; a new file gets those the umask gives. On failure nothing is
+// left behind and a QmError names the file and the reason; an
 // EFileWriteError raised by `write` for the temporary file is raised again
 // naming `path`.
 void writeFileReplacing(const QString &path, const FileWriter &write);
+// Writes `bytes` to the file at `path` as it is (no temporary file).
+void writeBytes(const QString &path, const QByteArray &bytes);
+
+// Writes `bytes` under `path` only when no file has that name, through a
+// temporary file renamed into place: `path` never holds a partial document,
+// and a file that appears there meanwhile is never replaced. Returns false,
+// leaving nothing behind, when the name is taken. The file is not synced:
+// a batch syncs all it wrote at the end with syncFiles.
+bool writeNewFileAt(const QString &path, const QByteArray &bytes);
+// Syncs every file of `paths` to disk, then `folder`, which holds them.
+void syncFiles(const QStringList &paths, const QString &folder);
 
 // Writes into `folder` under the first name not yet taken among
 // "<stem>.<suffix>", "<stem> (2).<suffix>", ...; never replaces a file.

@@ -48,12 +48,15 @@ class StoryDocument : public StoryText {
 public:
     // Writes the document in its own format (.docx package, .rtf file).
     virtual void save(const QString &path) const = 0;
+    // What save() writes, for the file `path` (named in errors).
+    virtual QByteArray fileBytes(const QString &path) const = 0;
     // Writes an RTF rendering of the main story.
     virtual void saveAsRtf(const QString &path) const = 0;
     // The file name suffix of save(): "docx" or "rtf".
     virtual QString nativeSuffix() const = 0;
 
-    // A full, independent copy (a whole-document copy and paste).
+    // A full, independent copy (a whole-document copy and paste). Copies of
+    // a document nobody changes meanwhile may be made on several threads.
     virtual std::unique_ptr<StoryDocument> clone() const = 0;
 
     // The stories of the document in the order they are searched and

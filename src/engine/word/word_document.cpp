@@ -166,14 +166,19 @@ void WordDocument::SaveAs(const QString &fileName, std::optional<int> fileFormat
     const int format = fileFormat.value_or(nativeRtf ? wdFormatRTF : wdFormatDocumentDefault);
     switch (format) {
     case wdFormatRTF:
-        writeFileReplacing(fileName, [&](const QString &path) { s.saveAsRtf(path); });
+        writeFileReplacing(fileName, [&](const QString &path) {
+            if (nativeRtf)
+                writeBytes(path, s.fileBytes(fileName));
+            else
+                s.saveAsRtf(path);
+        });
         break;
     case wdFormatXMLDocument:
     case wdFormatDocumentDefault:
         if (nativeRtf)
             throw QmError(QStringLiteral("\"%1\" cannot be written as .docx from an RTF document.")
                               .arg(fileName));
-        writeFileReplacing(fileName, [&](const QString &path) { s.save(path); });
+        writeFileReplacing(fileName, [&](const QString &path) { writeBytes(path, s.fileBytes(fileName)); });
         break;
     case wdFormatPDF:
         writeConverted(s, fileName, QStringLiteral("pdf"));
@@ -184,6 +189,15 @@ void WordDocument::SaveAs(const QString &fileName, std::optional<int> fileFormat
     }
     m_fullName = QFileInfo(fileName).absoluteFilePath();
     m_changed = false;
+}
+
+bool WordDocument::SaveAsNew(const QString &fileName)
+{
+    if (!writeNewFileAt(fileName, story().fileBytes(fileName)))
+        return false;
+    m_fullName = QFileInfo(fileName).absoluteFilePath();
+    m_changed = false;
+    return true;
 }
 
 void WordDocument::SaveWholeAs(const QString &fileName, const QString &suffix)
@@ -206,6 +220,14 @@ void WordDocument::Close()
     story();
     m_story.reset();
     m_application->Documents().closed(this);
+}
+
+std::unique_ptr<StoryDocument> WordDocument::TakeContent()
+{
+    story();
+    std::unique_ptr<StoryDocument> content = std::move(m_story);
+    m_application->Documents().closed(this);
+    return content;
 }
 
 void WordDocument::Close(bool saveChanges)

@@ -52,6 +52,10 @@ public:
     // format it is written in its own format. From then on the document
     // belongs to that file.
     void SaveAs(const QString &fileName, std::optional<int> fileFormat = std::nullopt);
+    // Writes the document in its own format to `fileName` when no file has
+    // that name, never replacing one (false then, nothing written). The file
+    // is not synced to disk: see syncFiles.
+    bool SaveAsNew(const QString &fileName);
     // Writes the whole document to `fileName` in the format of `suffix`
     // ("docx", "rtf", "pdf"): its own format directly, any other converted by
     // LibreOffice, so headers, sections and the rest survive (SaveAs with
@@ -60,6 +64,8 @@ public:
 
     // Closes the document, discarding changes: a template is never written.
     void Close();
+    // Closes the document and hands over its content as it now stands.
+    std::unique_ptr<StoryDocument> TakeContent();
     // With `saveChanges` true a changed document is first written to the
     // file that SaveAs gave it; one that still belongs to the file it was
     // opened from raises a QmError instead.

@@ -22,6 +22,23 @@ WordDocument &WordDocuments::Open(const QString &fileName)
         m_application, std::move(story), QFileInfo(fileName).absoluteFilePath(), true)));
 }
 
+WordDocument &WordDocuments::OpenCopy(const StoryDocument &source, const QString &fileName)
+{
+    return adopt(std::unique_ptr<WordDocument>(new WordDocument(
+        m_application, source.clone(), QFileInfo(fileName).absoluteFilePath(), true)));
+}
+
+WordDocument &WordDocuments::AddFrom(WordDocument &source)
+{
+    const QString openedFrom = source.m_openedFrom;
+    std::unique_ptr<StoryDocument> content = source.TakeContent();
+    WordDocument &document = adopt(std::unique_ptr<WordDocument>(
+        new WordDocument(m_application, std::move(content), QString(), true)));
+    document.m_openedFrom = openedFrom;
+    document.m_changed = true;
+    return document;
+}
+
 WordDocument &WordDocuments::Add(bool visible)
 {
     return adopt(std::unique_ptr<WordDocument>(

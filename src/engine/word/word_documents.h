@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class StoryDocument;
 class WordApplication;
 class WordDocument;
 
@@ -16,6 +17,12 @@ public:
     // Opens `fileName` (format found from its content) and makes it the
     // active document. Raises a QmError naming the file and the reason.
     WordDocument &Open(const QString &fileName);
+    // Opens a copy of `source`, a document read from `fileName`, as Open
+    // would open that file again, without reading it.
+    WordDocument &OpenCopy(const StoryDocument &source, const QString &fileName);
+    // A new document holding what `source` holds, moved there without a
+    // copy, made active; `source` is closed.
+    WordDocument &AddFrom(WordDocument &source);
     // A new empty document, made active. A hidden one is not shown by
     // the application's Visible.
     WordDocument &Add(bool visible = true);

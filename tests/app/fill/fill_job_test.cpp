@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,49 @@ TEST_F(Fill, NestedOverlappingAndFieldBoundTagsKeepTheirRowsAndResults)
             job.SetRowValue(r, QStringLiteral("v%1").arg(r + 1));
         EXPECT_EQ(build(job), c.result);
     }
+}
+
+// The template is read once, when it is loaded: builds after it changed on
+// disk or went away still fill the document as it was.
+TEST_F(Fill, BuildsFillTheTemplateAsLoadedWhateverBecomesOfItsFile)
+{
+    FillJob job;
+    const QString file = docx(QStringLiteral("Dear {{Name}}."));
+    ASSERT_TRUE(job.LoadTemplate(file, false));
+    job.FillTag(QStringLiteral("Name"), QStringLiteral("Ann"));
+    ASSERT_TRUE(fixtures::writeDocx(file, fixtures::para(QStringLiteral("Replaced {{Name}}!"))));
+    EXPECT_EQ(build(job), "Dear Ann.\r");
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_EQ(build(job), "Dear Ann.\r");
+}
+
+// Values kept apart from the job build many documents from it at once,
+// each with its own values, the job's own left as they were.
+TEST_F(Fill, DocumentsWithValuesOfTheirOwnBuildOnSeveralThreads)
+{
+    FillJob job;
+    ASSERT_TRUE(job.LoadTemplate(docx(QStringLiteral("{{A}} and {{b}} and {{a}}.")), false));
+    job.FillTag(QStringLiteral("b"), QStringLiteral("shared"));
+    constexpr int kDocuments = 16;
+    QStringList texts(kDocuments);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kDocuments; i += 4) {
+                FillJob::RowValues values = job.BlankValues();
+                EXPECT_EQ(job.FillTag(values, QStringLiteral("a"), QString::number(i)), 2);
+                const QString out = m_dir.filePath(QStringLiteral("%1.docx").arg(i));
+                job.Generate(values, [&](TWordReport &report) { report.SaveResultAs(out); });
+                WordApplication app;
+                texts[i] = app.Documents().Open(out).Range().Text();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < kDocuments; ++i)
+        EXPECT_EQ(texts[i], QStringLiteral("%1 and  and %1.\r").arg(i));
+    EXPECT_EQ(job.UnfilledTags(), QStringList({"A", "a"}));
 }
 
 TEST_F(Fill, LoadingWritesThePreviewEvenWhenOpeningFails)

@@ -70,47 +70,57 @@ LabelStory::Pages pagesOf(const char *type, bool sectionHasEven)
 
 } // namespace
 
-DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package, const PartMap &edited)
-    : package_(std::move(package)), styles_(std::make_unique<DocxStyles>())
+DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package)
+    : package_(std::move(package)),
+      relationships_(std::make_shared<const Relationships>(package_->documentRelationships())),
+      styles_(std::make_unique<DocxStyles>())
 {
     styles_->load(*package_);
-    parsePart(xml_, package_->mainPart(), edited);
-    pugi::xml_node root = xml_.document_element();
-    if (!isElement(root, "w:document")) {
-        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not a WordprocessingML document.")
-                          .arg(package_->path(), package_->mainPart()));
-    }
-    body_ = root.child("w:body");
-    if (!body_)
-        body_ = root.append_child("w:body");
-    main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path());
+    parsePart(xml_, package_->mainPart());
+    addStories([this](Part &part) {
+        if (!package_->contains(part.name))
+            return false;
+        parsePart(part.xml, part.name);
+        return true;
+    });
+}
 
-    addHeadersAndFooters(edited);
-    addPartStory(package_->documentPart(QStringLiteral("footnotes"), QString()), "w:footnotes",
-                 {LabelStory::Kind::Footnotes}, edited);
-    addPartStory(package_->documentPart(QStringLiteral("endnotes"), QString()), "w:endnotes",
-                 {LabelStory::Kind::Endnotes}, edited);
-    addTextBoxes();
+DocxDocument::DocxDocument(const DocxDocument &other)
+    : StoryDocument(), package_(other.package_), relationships_(other.relationships_),
+      styles_(std::make_unique<DocxStyles>(*other.styles_))
+{
+    xml_.reset(other.xml_);
+    addStories([&](Part &part) {
+        for (const auto &given : other.parts_) {
+            if (given->name == part.name) {
+                part.xml.reset(given->xml);
+                part.edited = given->edited;
+                return true;
+            }
+        }
+        // A part the other document did not take as a story.
+        if (!package_->contains(part.name))
+            return false;
+        parsePart(part.xml, part.name);
+        return true;
+    });
 }
 
 DocxDocument::~DocxDocument() = default;
 
 std::unique_ptr<DocxDocument> DocxDocument::open(const QString &path, const QString &shownAs)
 {
-    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::load(path, shownAs), {}));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::load(path, shownAs)));
 }
 
 std::unique_ptr<DocxDocument> DocxDocument::createBlank()
 {
-    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::blank(), {}));
+    return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::blank()));
 }
 
-void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name, const PartMap &edited) const
+void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name) const
 {
-    const auto given = edited.find(name);
-    const QByteArray bytes = given != edited.end() ? given->second
-                                                   : package_->read(name).value_or(QByteArray());
-    const QString error = docx::parse(xml, bytes, package_->path(), name);
+    const QString error = docx::parse(xml, package_->read(name).value_or(QByteArray()), package_->path(), name);
     if (!error.isEmpty())
         throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
                           .arg(package_->path(), name, error));
@@ -121,13 +131,32 @@ void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name, const
     }
 }
 
+void DocxDocument::addStories(const PartSource &source)
+{
+    pugi::xml_node root = xml_.document_element();
+    if (!isElement(root, "w:document")) {
+        throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not a WordprocessingML document.")
+                          .arg(package_->path(), package_->mainPart()));
+    }
+    body_ = root.child("w:body");
+    if (!body_)
+        body_ = root.append_child("w:body");
+    main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path());
+
+    addHeadersAndFooters(source);
+    addPartStory(package_->documentPart(QStringLiteral("footnotes"), QString()), "w:footnotes",
+                 {LabelStory::Kind::Footnotes}, source);
+    addPartStory(package_->documentPart(QStringLiteral("endnotes"), QString()), "w:endnotes",
+                 {LabelStory::Kind::Endnotes}, source);
+    addTextBoxes();
+}
+
 // Headers and footers section by section, each part once, where it is first
 // referred to: headers for the first, odd and even pages, then footers.
-void DocxDocument::addHeadersAndFooters(const PartMap &edited)
+void DocxDocument::addHeadersAndFooters(const PartSource &source)
 {
-    const std::vector<DocxPackage::Relationship> relationships = package_->documentRelationships();
     const auto target = [&](const char *id) {
-        for (const DocxPackage::Relationship &r : relationships) {
+        for (const DocxPackage::Relationship &r : *relationships_) {
             if (!r.external && r.id == QString::fromUtf8(id))
                 return r.target;
         }
@@ -148,7 +177,7 @@ void DocxDocument::addHeadersAndFooters(const PartMap &edited)
                         continue;
                     addPartStory(target(ref.attribute("r:id").value()),
                                  kind == LabelStory::Kind::Header ? "w:hdr" : "w:ftr",
-                                 {kind, section, pagesOf(type, hasEven)}, edited);
+                                 {kind, section, pagesOf(type, hasEven)}, source);
                 }
             }
         }
@@ -156,9 +185,9 @@ void DocxDocument::addHeadersAndFooters(const PartMap &edited)
 }
 
 void DocxDocument::addPartStory(const QString &name, const char *rootName, LabelStory kind,
-                                const PartMap &edited)
+                                const PartSource &source)
 {
-    if (name.isEmpty() || !package_->contains(name))
+    if (name.isEmpty())
         return;
     for (const auto &part : parts_) {
         if (part->name == name)
@@ -166,8 +195,8 @@ void DocxDocument::addPartStory(const QString &name, const char *rootName, Label
     }
     auto part = std::make_unique<Part>();
     part->name = name;
-    part->edited = edited.count(name) > 0;
-    parsePart(part->xml, name, edited);
+    if (!source(*part))
+        return;
     const pugi::xml_node root = part->xml.document_element();
     if (!isElement(root, rootName))
         return;
@@ -264,14 +293,19 @@ QByteArray DocxDocument::documentXml() const
     return docx::serialize(xml_);
 }
 
-DocxDocument::PartMap DocxDocument::currentParts() const
+std::map<QString, QByteArray> DocxDocument::currentParts() const
 {
-    PartMap parts{{package_->mainPart(), documentXml()}};
+    std::map<QString, QByteArray> parts{{package_->mainPart(), documentXml()}};
     for (const auto &part : parts_) {
         if (part->edited)
             parts[part->name] = docx::serialize(part->xml);
     }
     return parts;
+}
+
+QByteArray DocxDocument::fileBytes(const QString &path) const
+{
+    return package_->assemble(currentParts(), path);
 }
 
 void DocxDocument::save(const QString &path) const
@@ -286,5 +320,5 @@ void DocxDocument::saveAsRtf(const QString &path) const
 
 std::unique_ptr<StoryDocument> DocxDocument::clone() const
 {
-    return std::unique_ptr<StoryDocument>(new DocxDocument(package_, currentParts()));
+    return std::unique_ptr<StoryDocument>(new DocxDocument(*this));
 }

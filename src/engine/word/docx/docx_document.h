@@ -3,17 +3,20 @@
 // the other stories (headers and footers, footnotes, endnotes, text boxes)
 // edited in place (pugixml), every other part of the package kept as it was.
 // The stories follow the rules of DocxStory; clone() is a new document whose
-// original text is the current text.
+// original text is the current text. It copies the parsed parts and shares
+// the package and style sheet, never reading the package again, and may run
+// on several threads at once for one document left unchanged.
 
+#include "engine/word/docx/docx_package.h"
 #include "engine/word/story_document.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <vector>
 
-class DocxPackage;
 class DocxStory;
 class DocxStyles;
 
@@ -40,6 +43,7 @@ public:
     int find(const QString &needle, int from, int to) const override;
     void save(const QString &path) const override;
     void saveAsRtf(const QString &path) const override;
+    QByteArray fileBytes(const QString &path) const override;
     QString nativeSuffix() const override { return QStringLiteral("docx"); }
     std::unique_ptr<StoryDocument> clone() const override;
 
@@ -62,21 +66,28 @@ private:
         std::unique_ptr<DocxStory> text;
     };
 
-    // `edited` holds parts whose current content replaces the package's.
-    DocxDocument(std::shared_ptr<const DocxPackage> package,
-                 const std::map<QString, QByteArray> &edited);
+    using Relationships = std::vector<DocxPackage::Relationship>;
+    // Fills the XML and the edited flag of the part named part.name; false
+    // when there is no such part.
+    using PartSource = std::function<bool(Part &part)>;
 
-    using PartMap = std::map<QString, QByteArray>;
-    void parsePart(pugi::xml_document &xml, const QString &name, const PartMap &edited) const;
-    void addHeadersAndFooters(const PartMap &edited);
+    explicit DocxDocument(std::shared_ptr<const DocxPackage> package);
+    // A copy of `other` as it now stands, sharing its package and style
+    // sheet; only reads `other`.
+    DocxDocument(const DocxDocument &other);
+
+    void parsePart(pugi::xml_document &xml, const QString &name) const;
+    void addStories(const PartSource &source);
+    void addHeadersAndFooters(const PartSource &source);
     void addPartStory(const QString &name, const char *rootName, LabelStory kind,
-                      const PartMap &edited);
+                      const PartSource &source);
     void addTextBoxes();
     void addStory(LabelStory kind, std::unique_ptr<DocxStory> text);
     // The main part and every part edited, as they now stand.
-    PartMap currentParts() const;
+    std::map<QString, QByteArray> currentParts() const;
 
     std::shared_ptr<const DocxPackage> package_;
+    std::shared_ptr<const Relationships> relationships_;   // of the main part
     std::unique_ptr<DocxStyles> styles_;
     pugi::xml_document xml_;
     pugi::xml_node body_;

@@ -75,6 +75,25 @@ QByteArray buildZip(const std::function<bool(zip_t *)> &fill, QString &error)
 // own default (9), and the files come out about a tenth larger.
 constexpr zip_uint32_t kDeflateLevel = 1;
 
+// A read-only archive over `bytes`, which must outlive it; null when they
+// are not a zip archive.
+zip_t *openArchive(const QByteArray &bytes)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_t *archive = nullptr;
+    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
+    if (src)
+        // No consistency check between local and central headers: real
+        // packages differ there in harmless fields (times, flags), and other
+        // readers open them; each entry's CRC is still checked as it is read.
+        archive = zip_open_from_source(src, ZIP_RDONLY, &ze);
+    if (!archive && src)
+        zip_source_free(src);
+    zip_error_fini(&ze);
+    return archive;
+}
+
 bool addBuffer(zip_t *archive, const char *name, const QByteArray &data)
 {
     zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
@@ -214,22 +233,9 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
     if (!bytes.startsWith("PK\x03\x04") && !bytes.startsWith("PK\x05\x06"))
         package->fail(QStringLiteral("it is not a Word document"));
 
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t *src = zip_source_buffer_create(package->bytes_.constData(),
-                                                 zip_uint64_t(package->bytes_.size()), 0, &ze);
-    if (src)
-        // No consistency check between local and central headers: real
-        // packages differ there in harmless fields (times, flags), and other
-        // readers open them; each entry's CRC is still checked as it is read.
-        package->archive_ = zip_open_from_source(src, ZIP_RDONLY, &ze);
-    if (!package->archive_) {
-        if (src)
-            zip_source_free(src);
-        zip_error_fini(&ze);
+    package->archive_ = openArchive(package->bytes_);
+    if (!package->archive_)
         package->fail(QStringLiteral("the zip package is damaged"));
-    }
-    zip_error_fini(&ze);
     package->checkSizes();
     package->findMainPart();
     return package;
@@ -310,11 +316,13 @@ qint64 DocxPackage::locate(const QString &name) const
 
 bool DocxPackage::contains(const QString &name) const
 {
+    const std::lock_guard lock(mutex_);
     return locate(name) >= 0;
 }
 
 std::optional<QByteArray> DocxPackage::read(const QString &name) const
 {
+    const std::lock_guard lock(mutex_);
     const zip_int64_t index = locate(name);
     if (index < 0)
         return std::nullopt;
@@ -340,7 +348,8 @@ std::optional<QByteArray> DocxPackage::read(const QString &name) const
     return data;
 }
 
-void DocxPackage::write(const QString &path, const std::map<QString, QByteArray> &replaced) const
+QByteArray DocxPackage::assemble(const std::map<QString, QByteArray> &replaced,
+                                 const QString &path) const
 {
     const std::set<QString> dropped = macroParts();
     std::map<QString, QByteArray> parts = replaced;
@@ -356,13 +365,16 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
         if (!rels.isEmpty())
             parts[mainRels] = rels;
     }
+    zip_t *source = openArchive(bytes_);
+    if (!source)
+        throw QmError(QStringLiteral("Cannot write \"%1\": the template's package cannot be read again.").arg(path));
     QString error;
     const QByteArray bytes = buildZip(
         [&](zip_t *out) {
-            const zip_int64_t count = zip_get_num_entries(archive_, 0);
+            const zip_int64_t count = zip_get_num_entries(source, 0);
             for (zip_int64_t i = 0; i < count; ++i) {
                 zip_stat_t st;
-                if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
+                if (zip_stat_index(source, zip_uint64_t(i), 0, &st) != 0)
                     return false;
                 if (dropped.count(QString::fromUtf8(st.name).toLower()))
                     continue;
@@ -381,7 +393,7 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
                 // Deflated and stored entries are copied as their compressed
                 // bytes; anything else is recompressed from its content.
                 const bool raw = st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE;
-                zip_source_t *src = zip_source_zip(out, archive_, zip_uint64_t(i),
+                zip_source_t *src = zip_source_zip(out, source, zip_uint64_t(i),
                                                    raw ? ZIP_FL_COMPRESSED : 0, 0, -1);
                 if (!src)
                     return false;
@@ -397,9 +409,15 @@ void DocxPackage::write(const QString &path, const std::map<QString, QByteArray>
             return true;
         },
         error);
+    zip_discard(source);
     if (bytes.isEmpty())
         throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, error));
-    writeBytes(path, bytes);
+    return bytes;
+}
+
+void DocxPackage::write(const QString &path, const std::map<QString, QByteArray> &replaced) const
+{
+    writeBytes(path, assemble(replaced, path));
 }
 
 std::vector<DocxPackage::Relationship> DocxPackage::relationships(const QString &part) const

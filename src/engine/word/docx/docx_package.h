@@ -2,11 +2,14 @@
 // A .docx package held in memory: read once from the file, checked (zip,
 // size limits, encryption), its parts read on demand, and written out as a
 // new package with some parts replaced and every other entry copied as it is.
+// Once loaded a package is never changed, and its const functions may be
+// called from several threads at once.
 
 #include <QByteArray>
 #include <QString>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -64,11 +67,13 @@ public:
     // "/<kind>", else `fallback`.
     QString documentPart(const QString &kind, const QString &fallback) const;
 
-    // Writes the package to `path` as a .docx document with the given parts
-    // replaced: a template's or macro-enabled file's main part is declared a
-    // document, and its macro parts are left out. Goes through a temporary
-    // file in the target folder renamed at the end, so a failure leaves no
-    // partial file. Throws QmError on failure.
+    // The package as a .docx document with the given parts replaced: a
+    // template's or macro-enabled file's main part is declared a document,
+    // and its macro parts are left out. Throws QmError naming `path`, the
+    // file it is meant for, on failure.
+    QByteArray assemble(const std::map<QString, QByteArray> &replaced, const QString &path) const;
+    // Writes assemble()'s bytes to `path` through a temporary file in the
+    // target folder renamed at the end, so a failure leaves no partial file.
     void write(const QString &path, const std::map<QString, QByteArray> &replaced) const;
 
 private:
@@ -84,5 +89,9 @@ private:
     QString path_;
     QString mainPart_;
     QByteArray bytes_;
+    // libzip keeps state in an archive while reading it: every use of
+    // archive_ after loading holds mutex_, and assemble() reads the entries
+    // it copies through an archive of its own over bytes_.
     zip *archive_ = nullptr;
+    mutable std::mutex mutex_;
 };

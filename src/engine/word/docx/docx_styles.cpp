@@ -61,6 +61,22 @@ void DocxStyles::Props::inherit(const Props &base)
     if (!alignment) alignment = base.alignment;
 }
 
+DocxStyles::DocxStyles()
+    : styles_(std::make_shared<pugi::xml_document>())
+{
+}
+
+// The table rows cache holds nodes of the document the styles served, so a
+// copy for another document starts without it.
+DocxStyles::DocxStyles(const DocxStyles &other)
+    : styles_(other.styles_), byId_(other.byId_),
+      defaultParagraphStyle_(other.defaultParagraphStyle_),
+      defaultCharacterStyle_(other.defaultCharacterStyle_),
+      defaultTableStyle_(other.defaultTableStyle_), defaults_(other.defaults_),
+      themeFonts_(other.themeFonts_)
+{
+}
+
 void DocxStyles::load(const DocxPackage &package)
 {
     const QString stylesPart = package.documentPart(QStringLiteral("styles"), QStringLiteral("word/styles.xml"));
@@ -84,9 +100,9 @@ void DocxStyles::load(const DocxPackage &package)
             }
         }
     }
-    if (stylesXml.isEmpty() || !docx::parse(styles_, stylesXml, package.path(), stylesPart).isEmpty())
+    if (stylesXml.isEmpty() || !docx::parse(*styles_, stylesXml, package.path(), stylesPart).isEmpty())
         return;
-    const pugi::xml_node root = styles_.child("w:styles");
+    const pugi::xml_node root = styles_->child("w:styles");
     defaults_ = parse(root.child("w:docDefaults").child("w:rPrDefault").child("w:rPr"));
     defaults_.alignment = std::nullopt;
     for (pugi::xml_node s = root.child("w:style"); s; s = s.next_sibling("w:style")) {

@@ -3,13 +3,16 @@
 // or paragraph mark (direct properties, character style, paragraph style,
 // table style with its conditional formats, document defaults, theme fonts,
 // toggle properties) and paragraph alignment. One per document: it caches
-// where the document's table rows stand.
+// where the document's table rows stand. A copy shares the read style sheet
+// (never changed after load) and starts with caches of its own, so copies
+// may be used on different threads.
 
 #include "engine/word/char_format.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -17,6 +20,10 @@ class DocxPackage;
 
 class DocxStyles {
 public:
+    DocxStyles();
+    DocxStyles(const DocxStyles &other);
+    DocxStyles &operator=(const DocxStyles &) = delete;
+
     // Reads the package's styles and theme parts; either may be absent or
     // empty. Throws QmError for a part that cannot be read safely.
     void load(const DocxPackage &package);
@@ -54,7 +61,7 @@ private:
     Props tableLayer(pugi::xml_node paragraph) const;
     QString paragraphStyleId(pugi::xml_node paragraph) const;
 
-    pugi::xml_document styles_;
+    std::shared_ptr<pugi::xml_document> styles_;
     QHash<QString, pugi::xml_node> byId_;
     QString defaultParagraphStyle_;
     QString defaultCharacterStyle_;

@@ -34,6 +34,7 @@ public:
     void replace(int start, int end, const QString &value) override;
     int find(const QString &needle, int from, int to) const override;
     void save(const QString &path) const override;
+    QByteArray fileBytes(const QString &) const override { return toRtf(); }
     void saveAsRtf(const QString &path) const override;
     QString nativeSuffix() const override { return QStringLiteral("rtf"); }
     std::unique_ptr<StoryDocument> clone() const override;

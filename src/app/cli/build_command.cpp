@@ -3,7 +3,7 @@
 
 #include "app/cli/cli_support.h"
 #include "app/cli/commands.h"
-#include "app/cli/csv_table.h"
+#include "app/cli/csv_batch.h"
 #include "app/cli/json_values.h"
 #include "app/fill/fill_job.h"
 #include "common/regular_file.h"
@@ -13,11 +13,9 @@
 #include "profiles/sqlite_db.h"
 #include "settings/qm_options.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
-#include <QStringDecoder>
+#include <QThread>
 
 namespace {
 
@@ -31,15 +29,15 @@ struct BuildArguments {
     QString db;
     int shard = 1;       // --shard K/N: this run makes the rows whose index modulo N is K-1
     int shardCount = 1;
+    int jobs = QThread::idealThreadCount();   // --jobs N: rows filled at once
     bool merge = false;
     NameValueList values;      // in command-line order; later ones win
     QStringList setNames;      // names given with --set, checked against the tags
     qsizetype profileAt = -1;  // where the profile's values go among `values`
 };
 
-// Limits for the files a build reads besides the template, far above real use.
+// A limit for the values files a build reads, far above real use.
 constexpr qint64 kMaxValuesFileBytes = 64ll << 20;
-constexpr qint64 kMaxCsvFileBytes = 1ll << 30;
 
 NameValueList profileValues(const BuildArguments &a)
 {
@@ -70,9 +68,19 @@ void parseShard(const QString &text, BuildArguments &a)
         throw UsageError(QStringLiteral("--shard needs K/N with 1 <= K <= N, not \"%1\"").arg(text));
 }
 
+int parseJobs(const QString &text)
+{
+    bool ok = false;
+    const int jobs = text.toInt(&ok);
+    if (!ok || jobs < 1)
+        throw UsageError(QStringLiteral("--jobs needs a number of at least 1, not \"%1\"").arg(text));
+    return jobs;
+}
+
 BuildArguments parse(const QStringList &args)
 {
     bool shardGiven = false;
+    bool jobsGiven = false;
     BuildArguments a;
     ArgumentReader reader(args);
     while (!reader.atEnd()) {
@@ -108,6 +116,9 @@ BuildArguments parse(const QStringList &args)
         } else if (arg == QLatin1String("--shard")) {
             parseShard(reader.valueOf(arg), a);
             shardGiven = true;
+        } else if (arg == QLatin1String("--jobs")) {
+            a.jobs = parseJobs(reader.valueOf(arg));
+            jobsGiven = true;
         } else if (arg == QLatin1String("--name-column")) {
             a.nameColumn = reader.valueOf(arg);
         } else if (arg.startsWith(u'-') || !a.templateFile.isEmpty()) {
@@ -127,6 +138,8 @@ BuildArguments parse(const QStringList &args)
         throw UsageError(QStringLiteral("--name-column needs --csv"));
     if (!batch && shardGiven)
         throw UsageError(QStringLiteral("--shard needs --csv"));
+    if (!batch && jobsGiven)
+        throw UsageError(QStringLiteral("--jobs needs --csv"));
     if (!a.db.isEmpty() && a.profileAt < 0)
         throw UsageError(QStringLiteral("--db needs --profile"));
     if (!batch)
@@ -149,21 +162,6 @@ void warnUnfilled(const FillJob &job, const QString &prefix)
         warn(prefix + QStringLiteral("no value for ") + missing.join(QStringLiteral(", ")));
 }
 
-// A file name from a CSV value: no path separators, no "..", no control
-// characters; the row number when nothing is left.
-QString outputStem(const QString &value, int rowNumber)
-{
-    QString stem;
-    for (const QChar c : value) {
-        if (c != u'/' && c != u'\\' && c.unicode() >= 0x20 && c.unicode() != 0x7F)
-            stem.append(c);
-    }
-    while (stem.contains(QLatin1String("..")))
-        stem.replace(QLatin1String(".."), QString());
-    stem = stem.trimmed().left(150);
-    return stem.isEmpty() ? QString::number(rowNumber) : stem;
-}
-
 int buildOne(const BuildArguments &a)
 {
     FillJob job;
@@ -183,51 +181,17 @@ int buildOne(const BuildArguments &a)
 
 int buildBatch(const BuildArguments &a)
 {
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(readRegularFile(a.csvFile, kMaxCsvFileBytes));
-    if (decode.hasError())
-        throw QmError(QStringLiteral("\"%1\" is not valid UTF-8.").arg(a.csvFile));
-    const QList<QStringList> records = readCsv(text, a.csvFile);
-    if (records.isEmpty())
-        throw QmError(QStringLiteral("\"%1\" has no header row.").arg(a.csvFile));
-    const QStringList header = records.first();
-    qsizetype nameColumn = -1;
-    if (!a.nameColumn.isEmpty()) {
-        nameColumn = header.indexOf(a.nameColumn);
-        if (nameColumn < 0)
-            throw QmError(QStringLiteral("\"%1\" has no column named \"%2\".")
-                              .arg(a.csvFile, a.nameColumn));
-    }
-    if (!QDir().mkpath(a.outDir))
-        throw QmError(QStringLiteral("Cannot create the folder \"%1\".").arg(a.outDir));
-
-    FillJob job;
-    job.LoadTemplate(a.templateFile, a.merge);
-    QSet<QString> used;
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const QStringList &record = records[i];
-        const int rowNumber = int(i);
-        // Every row's name is settled, made here or not, so that the shards
-        // of one table name each document as a single run would.
-        QString stem = outputStem(nameColumn >= 0 && nameColumn < record.size()
-                                      ? record[nameColumn] : QString(),
-                                  rowNumber);
-        if (used.contains(stem))
-            stem += QStringLiteral(" (row %1)").arg(rowNumber);
-        used.insert(stem);
-        if ((rowNumber - 1) % a.shardCount != a.shard - 1)
-            continue;
-
-        job.ClearValues();
-        applyValues(job, a.values);
-        for (qsizetype c = 0; c < header.size() && c < record.size(); ++c)
-            job.FillTag(header[c], record[c]);
-        warnUnfilled(job, QStringLiteral("row %1: ").arg(rowNumber));
-        job.Generate([&](TWordReport &report) {
-            report.SaveResultAs(QDir(a.outDir).filePath(stem + u'.' + report.ResultSuffix()));
-        });
-    }
-    return 0;
+    CsvBatch batch;
+    batch.templateFile = a.templateFile;
+    batch.csvFile = a.csvFile;
+    batch.outDir = a.outDir;
+    batch.nameColumn = a.nameColumn;
+    batch.merge = a.merge;
+    batch.shard = a.shard;
+    batch.shardCount = a.shardCount;
+    batch.jobs = a.jobs;
+    batch.values = a.values;
+    return runCsvBatch(batch);
 }
 
 } // namespace

@@ -1,54 +1,86 @@
 #include "app/cli/csv_table.h"
 
 #include "common/qm_error.h"
+#include "common/regular_file.h"
 
 namespace {
 
-[[noreturn]] void fail(const QString &source, int line, const char *reason)
-{
-    throw QmError(QStringLiteral("\"%1\" is not valid CSV: %2 on line %3.")
-                      .arg(source, QString::fromLatin1(reason), QString::number(line)));
-}
+constexpr qint64 kChunk = 64 * 1024;
+// Far above real use; the table is read a piece at a time whatever its size.
+constexpr qint64 kMaxCsvFileBytes = 1ll << 30;
 
 } // namespace
 
-QList<QStringList> readCsv(const QString &csv, const QString &source)
+CsvReader::CsvReader(const QString &path)
+    : m_path(path)
 {
-    QList<QStringList> records;
-    QStringList record;
+    openRegularFile(m_file, path, kMaxCsvFileBytes);
+}
+
+void CsvReader::fail(int line, const char *reason) const
+{
+    throw QmError(QStringLiteral("\"%1\" is not valid CSV: %2 on line %3.")
+                      .arg(m_path, QString::fromLatin1(reason), QString::number(line)));
+}
+
+// Makes the next piece of the file the buffer; false at its end.
+bool CsvReader::fill()
+{
+    while (m_pos >= m_buffer.size()) {
+        const QByteArray bytes = m_file.read(kChunk);
+        if (bytes.isEmpty()) {
+            if (m_file.error() != QFileDevice::NoError)
+                throw QmError(QStringLiteral("Cannot read \"%1\": %2.").arg(m_path, m_file.errorString()));
+            return false;
+        }
+        m_buffer = m_decoder(bytes);
+        m_pos = 0;
+        if (m_decoder.hasError())
+            throw QmError(QStringLiteral("\"%1\" is not valid UTF-8.").arg(m_path));
+        if (!m_started) {
+            m_started = true;
+            if (m_buffer.startsWith(QChar(0xFEFF)))
+                m_pos = 1;
+        }
+    }
+    return true;
+}
+
+bool CsvReader::get(QChar &c)
+{
+    if (!fill())
+        return false;
+    c = m_buffer[m_pos++];
+    return true;
+}
+
+bool CsvReader::peekIs(QChar c)
+{
+    return fill() && m_buffer[m_pos] == c;
+}
+
+bool CsvReader::next(QStringList &record)
+{
+    record.clear();
     QString field;
     bool quoted = false;       // inside a quoted field
     bool afterQuote = false;   // a quoted field just closed
     bool any = false;          // the record has something (a comma, a quote, text)
-    int line = 1;
-    int quoteLine = 1;
-    const qsizetype n = csv.size();
-    qsizetype i = csv.startsWith(QChar(0xFEFF)) ? 1 : 0;
-
-    const auto endRecord = [&] {
-        if (any || !field.isEmpty()) {
-            record.append(field);
-            records.append(record);
-        }
-        record.clear();
-        field.clear();
-        any = afterQuote = false;
-    };
-
-    for (; i < n; ++i) {
-        const QChar c = csv[i];
+    int quoteLine = m_line;
+    QChar c;
+    while (get(c)) {
         if (quoted) {
             if (c == u'"') {
-                if (i + 1 < n && csv[i + 1] == u'"') {
+                if (peekIs(u'"')) {
                     field.append(u'"');
-                    ++i;
+                    ++m_pos;
                 } else {
                     quoted = false;
                     afterQuote = true;
                 }
             } else {
                 if (c == u'\n')
-                    ++line;
+                    ++m_line;
                 field.append(c);
             }
             continue;
@@ -59,22 +91,29 @@ QList<QStringList> readCsv(const QString &csv, const QString &source)
             any = true;
             afterQuote = false;
         } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && csv[i + 1] == u'\n')
-                ++i;
-            endRecord();
-            ++line;
+            if (c == u'\r' && peekIs(u'\n'))
+                ++m_pos;
+            ++m_line;
+            if (any || !field.isEmpty()) {
+                record.append(field);
+                return true;
+            }
+            afterQuote = false;
         } else if (afterQuote) {
-            fail(source, line, "text follows a closing quote");
+            fail(m_line, "text follows a closing quote");
         } else if (c == u'"' && field.isEmpty()) {
             quoted = true;
             any = true;
-            quoteLine = line;
+            quoteLine = m_line;
         } else {
             field.append(c);
         }
     }
     if (quoted)
-        fail(source, quoteLine, "a quoted field is not closed");
-    endRecord();
-    return records;
+        fail(quoteLine, "a quoted field is not closed");
+    if (any || !field.isEmpty()) {
+        record.append(field);
+        return true;
+    }
+    return false;
 }

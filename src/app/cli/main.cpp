@@ -21,9 +21,14 @@ const char *const usage =
     "  quillmere-fill build TEMPLATE -o OUT [--merge] [--set NAME=VALUE]... [--values FILE.json]\n"
     "                       [--profile NAME|ID] [--db PATH]\n"
     "  quillmere-fill build TEMPLATE --csv DATA.csv --out-dir DIR [--name-column COL]\n"
-    "                       [--shard K/N]\n"
+    "                       [--shard K/N] [--jobs N]\n"
     "  quillmere-fill preview TEMPLATE -o OUT.rtf\n"
-    "  quillmere-fill --help | --version\n";
+    "  quillmere-fill --help | --version\n"
+    "\n"
+    "--jobs N fills N rows at once (default: one per processor). A batch never\n"
+    "replaces a file: a row whose result name is taken fails.\n"
+    "Exit status: 0 done, 1 a command line that does not fit, 2 a document or\n"
+    "database error, 3 some rows of a --csv batch failed (each named on standard error).\n";
 
 // Messages of the core (such as settings that cannot be kept) become
 // warnings on standard error; questions get their cautious answer.

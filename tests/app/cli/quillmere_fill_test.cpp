@@ -11,6 +11,7 @@
 #include "settings/registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -293,6 +296,95 @@ TEST_F(QuillmereFill, ShardsTogetherMakeEveryRowOnceNamedAsOneRunNamesIt)
     EXPECT_TRUE(batch(QStringLiteral("k7"), {QStringLiteral("--shard"), QStringLiteral("7/9")}).isEmpty());
 }
 
+// Result names are settled in row order, unique against every other (letter
+// case aside) and cut to the file name limit at a character boundary; a row
+// whose name is taken by a file the batch did not write (here the template
+// itself and a file of the user's) fails alone, reported with its number.
+TEST_F(QuillmereFill, CsvRowsGetUniqueNamesAndNeverReplaceAFile)
+{
+    const QString longName = QString(300, QChar(0xE9));
+    write(path(QStringLiteral("kept.docx")), "mine");
+    write(path(QStringLiteral("data.csv")),
+          "Company,Name\nA,r1\nA (row 3),r2\nA,r3\na,r4\n" + longName.toUtf8()
+              + ",r5\nletter,r6\nkept,r7\nB,r8\n");
+    const Outcome r = run({QStringLiteral("build"), m_template, QStringLiteral("--csv"),
+                           path(QStringLiteral("data.csv")), QStringLiteral("--out-dir"), m_dir.path(),
+                           QStringLiteral("--name-column"), QStringLiteral("Company"),
+                           QStringLiteral("--jobs"), QStringLiteral("3")});
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("row 6: \"%1\" already exists").arg(path(QStringLiteral("letter.docx")))))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("row 7: \"%1\" already exists").arg(path(QStringLiteral("kept.docx")))));
+    EXPECT_TRUE(r.err.trimmed().endsWith(QStringLiteral("2 of 8 rows failed.")));
+    EXPECT_EQ(bytes(path(QStringLiteral("kept.docx"))), "mine");
+
+    const QString cut = QString(125, QChar(0xE9)) + QStringLiteral(".docx");   // 255 bytes
+    QStringList expected = {"A (row 3).docx", "A (row 3, 2).docx", "A.docx", "B.docx",
+                            "a (row 4).docx", "data.csv", "kept.docx", "letter.docx", cut};
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(textOf(path(QStringLiteral("A (row 3).docx"))), "A (row 3) and r2 at A (row 3).\r");
+    EXPECT_EQ(textOf(path(QStringLiteral("A (row 3, 2).docx"))), "A and r3 at A.\r");
+    EXPECT_EQ(textOf(path(cut)), longName + QStringLiteral(" and r5 at ") + longName + QStringLiteral(".\r"));
+}
+
+// A batch killed at any moment leaves whole documents under final names;
+// only its hidden temporary files can be partial.
+TEST_F(QuillmereFill, KilledBatchLeavesOnlyWholeDocuments)
+{
+    QByteArray csv = "Company,Name\n";
+    for (int i = 1; i <= 2000; ++i)
+        csv += "Firm " + QByteArray::number(i) + ",Person " + QByteArray::number(i) + "\n";
+    write(path(QStringLiteral("data.csv")), csv);
+    const QDir out(path(QStringLiteral("out")));
+    QProcess p;
+    p.start(QStringLiteral(QM_BINARY_DIR "/bin/quillmere-fill"),
+            {QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("data.csv")),
+             QStringLiteral("--out-dir"), out.path(), QStringLiteral("--name-column"),
+             QStringLiteral("Company"), QStringLiteral("--jobs"), QStringLiteral("2")});
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (out.entryList(QDir::Files).size() < 40 && waited.elapsed() < 60000)
+        QThread::msleep(2);
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "the batch ended before it was killed";
+
+    const QStringList made = out.entryList(QDir::Files);
+    EXPECT_GE(made.size(), 40);
+    for (const QString &name : made) {
+        const QString number = name.section(u' ', 1).section(u'.', 0, 0);
+        QString text;
+        EXPECT_NO_THROW(text = textOf(out.filePath(name))) << name.toStdString();
+        EXPECT_EQ(text, QStringLiteral("Firm %1 and Person %1 at Firm %1.\r").arg(number)) << name.toStdString();
+    }
+}
+
+// A result written over keeps the permissions of the file it replaces, as
+// far as the umask allows.
+TEST_F(QuillmereFill, ResultWrittenOverKeepsItsPermissions)
+{
+    const mode_t oldMask = ::umask(022);
+    const QString out = path(QStringLiteral("out.docx"));
+    const QStringList args = {QStringLiteral("build"), m_template, QStringLiteral("-o"), out};
+    ASSERT_EQ(run(args).status, 0);
+    struct Case {
+        mode_t before;
+        mode_t after;
+    };
+    for (const Case c : {Case{0, 0644}, Case{0600, 0600}, Case{0640, 0640}, Case{0666, 0644}}) {
+        if (c.before)
+            ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), c.before), 0);
+        else
+            QFile::remove(out);
+        EXPECT_EQ(run(args).status, 0);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << c.before;
+    }
+    ::umask(oldMask);
+}
+
 // The sample templates of the default catalog list their tags and build with
 // the sample profile of the shipped database, every tag filled.
 TEST_F(QuillmereFill, SampleTemplatesFillFromTheSampleProfile)
@@ -399,6 +491,17 @@ TEST_F(QuillmereFill, ErrorsExitWithOneLineAndWriteNothing)
         {{QStringLiteral("build"), m_template, QStringLiteral("-o"), out, QStringLiteral("--shard"),
           QStringLiteral("1/2")},
          1, QStringLiteral("--shard needs --csv")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("-o"), out, QStringLiteral("--jobs"),
+          QStringLiteral("2")},
+         1, QStringLiteral("--jobs needs --csv")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--jobs"),
+          QStringLiteral("0")},
+         1, QStringLiteral("--jobs needs a number of at least 1, not \"0\"")},
+        {{QStringLiteral("build"), m_template, QStringLiteral("--csv"), path(QStringLiteral("open.csv")),
+          QStringLiteral("--out-dir"), path(QStringLiteral("batch")), QStringLiteral("--jobs"),
+          QStringLiteral("two")},
+         1, QStringLiteral("--jobs needs a number of at least 1, not \"two\"")},
     };
     for (const Case &c : cases) {
         const Outcome r = run(c.args);

@@ -941,6 +941,8 @@ void Reader::closeStoryPart(qsizetype at)
 // endnotes, then text boxes by the story they stand in and their place.
 void Reader::storiesOut()
 {
+    // A story's place: its kind, then its section and kind of page, or for a
+    // text box the place of the story it stands in and its own order.
     const auto rank = [&](int b) {
         const StoryBuffer &s = m_buffers[size_t(b)];
         switch (s.role) {
@@ -952,20 +954,15 @@ void Reader::storiesOut()
         default: return std::array<int, 4>{4, s.order, 0, 0};
         }
     };
-    std::vector<std::pair<std::array<int, 8>, int>> order;
+    std::vector<std::pair<std::array<int, 6>, int>> order;
     for (int b = 1; b < int(m_buffers.size()); ++b) {
         const StoryBuffer &s = m_buffers[size_t(b)];
         if (s.role == StoryBuffer::Role::Fallback || s.units.empty())
             continue;
-        const std::array<int, 4> own = rank(b);
-        const std::array<int, 4> held = s.role == StoryBuffer::Role::TextBox
-            ? rank(s.holder) : std::array<int, 4>{0, 0, 0, 0};
-        std::array<int, 8> key{};
-        if (s.role == StoryBuffer::Role::TextBox)
-            key = {4, held[0], held[1], held[2], held[3], s.order, 0, 0};
-        else
-            key = {own[0], own[1], own[2], own[3], 0, 0, 0, 0};
-        order.emplace_back(key, b);
+        const std::array<int, 4> r = rank(s.role == StoryBuffer::Role::TextBox ? s.holder : b);
+        order.push_back({{s.role == StoryBuffer::Role::TextBox ? 1 : 0, r[0], r[1], r[2], r[3],
+                          s.order},
+                         b});
     }
     std::sort(order.begin(), order.end());
 

@@ -6,15 +6,19 @@
 #include "engine/word/rtf/rtf_document.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-void check(bool ok)
+// Stops on a broken expectation, saying which.
+void check(bool ok, int line = __builtin_LINE())
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "rtf_reader_fuzzer.cpp:%d: expectation not met\n", line);
         abort();
+    }
 }
 
 } // namespace
@@ -63,9 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // \bin data running past the end of the file swallows whatever follows.
     if (!bytes.contains("\\bin")) {
         RtfDocument again(doc.toRtf(), QStringLiteral("again.rtf"));
-        check(again.storyCount() == doc.storyCount());
-        for (int i = 0; i < doc.storyCount(); ++i)
-            check(again.story(i).text() == doc.story(i).text());
+        // A header, note or text box cut short at the end of the file is no
+        // story until the braces written before added text close it.
+        for (int i = 0, j = 0; i < doc.storyCount(); ++i, ++j) {
+            while (j < again.storyCount() && !(again.storyKind(j) == doc.storyKind(i)))
+                ++j;
+            check(j < again.storyCount() && again.story(j).text() == doc.story(i).text());
+        }
     }
     return 0;
 }

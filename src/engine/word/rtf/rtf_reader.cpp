@@ -1033,6 +1033,16 @@ void Reader::finish()
             ++backslashes;
         if (backslashes % 2)
             m_out.endEscape = "*";   // a lone backslash: make it the harmless \*
+        // A header, note or text box cut short keeps no text: what is added at
+        // its end would be written after the braces that close it.
+        for (Group &g : m_stack) {
+            if (!g.storyRoot)
+                continue;
+            std::vector<RtfUnit> &u = m_buffers[size_t(g.buffer)].units;
+            if (qsizetype(u.size()) > g.partStart)
+                u.resize(size_t(g.partStart));
+            g.storyRoot = false;
+        }
         RtfToken close;
         close.kind = RtfToken::GroupClose;
         close.start = close.end = m_out.data.size();

@@ -339,8 +339,9 @@ bool Reader::skippingFallback(const RtfToken &t)
     qsizetype end = t.end;
     if (t.kind == RtfToken::Word && t.name == "bin" && t.param > 0)
         end = m_tok.binary(t.end, t.param).end;
-    if (m_skipUnit >= 0)
-        m_buffers[size_t(m_skipBuffer)].units[size_t(m_skipUnit)].end = quint32(end);
+    std::vector<RtfUnit> &skipped = m_buffers[size_t(m_skipBuffer)].units;
+    if (m_skipUnit >= 0 && m_skipUnit < qsizetype(skipped.size()))   // not moved to the endnotes
+        skipped[size_t(m_skipUnit)].end = quint32(end);
     return true;
 }
 
@@ -1033,14 +1034,13 @@ void Reader::finish()
             ++backslashes;
         if (backslashes % 2)
             m_out.endEscape = "*";   // a lone backslash: make it the harmless \*
-        // A header, note or text box cut short keeps no text: what is added at
-        // its end would be written after the braces that close it.
+        // A header, note or text box cut short keeps no text (nor the pictures
+        // closed below): what is added at its end would be written after the
+        // braces that close it.
+        std::vector<std::pair<int, qsizetype>> cutShort;
         for (Group &g : m_stack) {
-            if (!g.storyRoot)
-                continue;
-            std::vector<RtfUnit> &u = m_buffers[size_t(g.buffer)].units;
-            if (qsizetype(u.size()) > g.partStart)
-                u.resize(size_t(g.partStart));
+            if (g.storyRoot)
+                cutShort.emplace_back(g.buffer, g.partStart);
             g.storyRoot = false;
         }
         RtfToken close;
@@ -1055,6 +1055,11 @@ void Reader::finish()
         // A picture closed here holds the open groups' braces: it stays.
         for (size_t u = before; u < mainUnits.size(); ++u)
             mainUnits[u].flags |= RtfUnit::Kept;
+        for (const auto &[buffer, start] : cutShort) {
+            std::vector<RtfUnit> &u = m_buffers[size_t(buffer)].units;
+            if (qsizetype(u.size()) > start)
+                u.resize(size_t(start));
+        }
     }
     qsizetype end = m_rtfClosed ? m_rtfEnd : m_out.data.size();
     if (!m_endInMain) {

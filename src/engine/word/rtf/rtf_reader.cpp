@@ -180,7 +180,7 @@ private:
     void paragraphEnd(int minimumDepth);
     std::vector<RtfUnit> &units() { return m_buffers[size_t(currentBuffer())].units; }
     int currentBuffer() const { return m_stack.size() > 1 ? m_stack.back().buffer : 0; }
-    bool enterStory(Group &g, QByteArrayView name);
+    bool enterStory(Group &g, QByteArrayView name, qsizetype at);
     int newBuffer(StoryBuffer::Role role);
     int headerFooterBuffer(QByteArrayView name);
     void closeStoryPart(qsizetype at);
@@ -454,7 +454,7 @@ void Reader::word(const RtfToken &t)
     }
     if (g.dest == Dest::StyleSheet && (name == "s" || name == "cs" || name == "ds" || name == "ts"))
         g.starred = false;   // Word marks character style entries with \*
-    if (enterStory(g, name))
+    if (enterStory(g, name, t.start))
         return;
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
@@ -855,8 +855,8 @@ int Reader::headerFooterBuffer(QByteArrayView name)
 
 // Switches `g` to another story when `name` opens one (a header or footer, a
 // note, a shape's text box or its copy), or to a shape's parts that lead to
-// them. Returns whether it did.
-bool Reader::enterStory(Group &g, QByteArrayView name)
+// them. Returns whether it did. `at` is where the control word starts.
+bool Reader::enterStory(Group &g, QByteArrayView name, qsizetype at)
 {
     static const QSet<QByteArray> headerFooter = {"header", "headerl", "headerr", "headerf",
                                                   "footer", "footerl", "footerr", "footerf"};
@@ -899,6 +899,8 @@ bool Reader::enterStory(Group &g, QByteArrayView name)
     } else {
         return false;
     }
+    if (g.storyRoot)
+        closeStoryPart(at);   // the group's story so far ends before the word
     g.dest = Dest::Main;
     g.starred = false;
     g.buffer = buffer;

@@ -69,6 +69,7 @@ struct Group {
     int buffer = 0;           // the story its text goes to (0: the main story)
     bool storyRoot = false;   // the group of a header, note or text box
     qsizetype partStart = 0;  // the story's unit count when that group opened
+    qsizetype partAt = 0;     // and where its text starts
 };
 
 // The units of one story while they are read, and where the story goes.
@@ -180,7 +181,7 @@ private:
     void paragraphEnd(int minimumDepth);
     std::vector<RtfUnit> &units() { return m_buffers[size_t(currentBuffer())].units; }
     int currentBuffer() const { return m_stack.size() > 1 ? m_stack.back().buffer : 0; }
-    bool enterStory(Group &g, QByteArrayView name, qsizetype at);
+    bool enterStory(Group &g, const RtfToken &t);
     int newBuffer(StoryBuffer::Role role);
     int headerFooterBuffer(QByteArrayView name);
     void closeStoryPart(qsizetype at);
@@ -454,7 +455,7 @@ void Reader::word(const RtfToken &t)
     }
     if (g.dest == Dest::StyleSheet && (name == "s" || name == "cs" || name == "ds" || name == "ts"))
         g.starred = false;   // Word marks character style entries with \*
-    if (enterStory(g, name, t.start))
+    if (enterStory(g, t))
         return;
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (dest != destinations().constEnd() || g.starred) {
@@ -855,9 +856,10 @@ int Reader::headerFooterBuffer(QByteArrayView name)
 
 // Switches `g` to another story when `name` opens one (a header or footer, a
 // note, a shape's text box or its copy), or to a shape's parts that lead to
-// them. Returns whether it did. `at` is where the control word starts.
-bool Reader::enterStory(Group &g, QByteArrayView name, qsizetype at)
+// them (the control word `t`). Returns whether it did.
+bool Reader::enterStory(Group &g, const RtfToken &t)
 {
+    const QByteArrayView name = t.name;
     static const QSet<QByteArray> headerFooter = {"header", "headerl", "headerr", "headerf",
                                                   "footer", "footerl", "footerr", "footerf"};
     const QByteArray word = QByteArray::fromRawData(name.data(), name.size());
@@ -900,12 +902,13 @@ bool Reader::enterStory(Group &g, QByteArrayView name, qsizetype at)
         return false;
     }
     if (g.storyRoot)
-        closeStoryPart(at);   // the group's story so far ends before the word
+        closeStoryPart(t.start);   // the group's story so far ends before the word
     g.dest = Dest::Main;
     g.starred = false;
     g.buffer = buffer;
     g.storyRoot = true;
     g.partStart = qsizetype(m_buffers[size_t(buffer)].units.size());
+    g.partAt = t.end;
     g.inTable = false;
     g.nesting = 1;
     return true;
@@ -928,15 +931,21 @@ void Reader::moveToEndnotes(Group &g)
 }
 
 // The group of a header, note or text box ends at `at`: its last paragraph
-// mark stays, or one is added there when it has none.
+// mark stays, or one is added there when it has none. When the group went
+// on to a destination that is not text, the mark goes after the part's last
+// character instead, where text added before it is still read.
 void Reader::closeStoryPart(qsizetype at)
 {
     const Group &g = top();
     std::vector<RtfUnit> &u = m_buffers[size_t(g.buffer)].units;
-    if (qsizetype(u.size()) > g.partStart && u.back().ch == u'\r')
+    const bool hasText = qsizetype(u.size()) > g.partStart;
+    if (hasText && u.back().ch == u'\r') {
         u.back().flags |= RtfUnit::Kept;
-    else
-        addUnit(u'\r', at, at, RtfUnit::Kept);
+        return;
+    }
+    if (g.dest != Dest::Main)
+        at = hasText ? qsizetype(u.back().end) : g.partAt;
+    addUnit(u'\r', at, at, RtfUnit::Kept);
 }
 
 // Orders the stories besides the main one as they are filled: headers and

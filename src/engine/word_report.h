@@ -69,7 +69,7 @@ public:
     // own; anything else in the document's own format.
     void SaveResultAs(const QString &FileName);
     // Writes the result in its own format to `FileName` unless a file has
-    // that name: false then, nothing written. Not synced (see syncFiles).
+    // that name: false then, nothing written. Not synced (see syncFolder).
     bool SaveResultAsNew(const QString &FileName);
     // The suffix of the result document's own format: "docx" or "rtf".
     QString ResultSuffix() const;

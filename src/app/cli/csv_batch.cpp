@@ -65,16 +65,9 @@ private:
     bool m_closed = false;
 };
 
-// What the workers did: the files written, for the final sync, and the
-// rows that failed.
+// The rows that failed.
 class Outcome {
 public:
-    void written(const QString &path)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_written.append(path);
-    }
-
     void failed(int row, const QString &reason)
     {
         std::fprintf(stderr, "quillmere-fill: row %d: %s\n", row, qUtf8Printable(reason));
@@ -82,12 +75,10 @@ public:
         ++m_failed;
     }
 
-    QStringList writtenFiles() const { return m_written; }
     int failedRows() const { return m_failed; }
 
 private:
     std::mutex m_mutex;
-    QStringList m_written;
     int m_failed = 0;
 };
 
@@ -100,9 +91,7 @@ void fillRows(const FillJob &job, RowQueue &queue, Outcome &outcome)
             job.Generate(row.values, [&](TWordReport &report) {
                 written = report.SaveResultAsNew(row.path);
             });
-            if (written)
-                outcome.written(row.path);
-            else
+            if (!written)
                 outcome.failed(row.number, QStringLiteral("\"%1\" already exists; a batch never replaces "
                                                           "a file it did not write.").arg(row.path));
         } catch (const std::exception &e) {
@@ -187,7 +176,7 @@ int runCsvBatch(const CsvBatch &batch)
     }
     finishWorkers();
 
-    syncFiles(outcome.writtenFiles(), outDir.absolutePath());
+    syncFolder(outDir.absolutePath());
     if (outcome.failedRows() > 0) {
         std::fprintf(stderr, "quillmere-fill: %d of %d rows failed.\n",
                      outcome.failedRows(), made);

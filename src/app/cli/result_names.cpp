@@ -49,8 +49,9 @@ QString ResultNames::settle(const QString &value, int rowNumber)
         stem = QString::number(rowNumber);
     QString name = fileName(stem, QString());
     const QString row = QStringLiteral(" (row %1").arg(rowNumber);
-    for (int n = 1; m_used.contains(name.toCaseFolded()); ++n)
+    const auto key = [](const QString &fileName) { return qHash(fileName.toCaseFolded(), 0); };
+    for (int n = 1; m_used.contains(key(name)); ++n)
         name = fileName(stem, n == 1 ? row + u')' : QStringLiteral("%1, %2)").arg(row).arg(n));
-    m_used.insert(name.toCaseFolded());
+    m_used.insert(key(name));
     return name;
 }

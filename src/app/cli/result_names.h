@@ -28,5 +28,8 @@ private:
     QString fileName(const QString &stem, const QString &addition) const;
 
     QString m_suffix;
-    QSet<QString> m_used;   // case-folded
+    // Hashes of the case-folded names given so far, so that a table of any
+    // length costs a few bytes a row; two names sharing a hash only make the
+    // later one take " (row N)", the same in every run.
+    QSet<size_t> m_used;
 };

@@ -189,7 +189,7 @@ bool writeNewFileAt(const QString &path, const QByteArray &bytes)
         throw cannotWrite(path, systemReason(error));
     if (::fchmod(tmp.handle(), 0666 & ~currentUmask()) != 0)
         throw cannotWrite(path, systemReason(errno));
-    // The data starts on its way to disk now; syncFiles waits for it later.
+    // The data starts on its way to disk now; syncFolder waits for it later.
     ::sync_file_range(tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!renameWithoutReplacing(tmp.fileName(), path))
         return false;
@@ -197,9 +197,14 @@ bool writeNewFileAt(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-void syncFiles(const QStringList &paths, const QString &folder)
+void syncFolder(const QString &folder)
 {
-    for (const QString &path : paths)
-        syncPath(path, 0);
-    syncPath(folder, O_DIRECTORY);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw cannotWrite(folder, systemReason(error));
+    }
+    ::close(fd);
 }

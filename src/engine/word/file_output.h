@@ -37,10 +37,11 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 // temporary file renamed into place: `path` never holds a partial document,
 // and a file that appears there meanwhile is never replaced. Returns false,
 // leaving nothing behind, when the name is taken. The file is not synced:
-// a batch syncs all it wrote at the end with syncFiles.
+// a batch syncs all it wrote at the end with syncFolder.
 bool writeNewFileAt(const QString &path, const QByteArray &bytes);
-// Syncs every file of `paths` to disk, then `folder`, which holds them.
-void syncFiles(const QStringList &paths, const QString &folder);
+// Syncs to disk what was written on the file system holding `folder` (one
+// call, however many files a batch wrote there), then the folder itself.
+void syncFolder(const QString &folder);
 
 // Writes into `folder` under the first name not yet taken among
 // "<stem>.<suffix>", "<stem> (2).<suffix>", ...; never replaces a file.

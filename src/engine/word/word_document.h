@@ -54,7 +54,7 @@ public:
     void SaveAs(const QString &fileName, std::optional<int> fileFormat = std::nullopt);
     // Writes the document in its own format to `fileName` when no file has
     // that name, never replacing one (false then, nothing written). The file
-    // is not synced to disk: see syncFiles.
+    // is not synced to disk: see syncFolder.
     bool SaveAsNew(const QString &fileName);
     // Writes the whole document to `fileName` in the format of `suffix`
     // ("docx", "rtf", "pdf"): its own format directly, any other converted by

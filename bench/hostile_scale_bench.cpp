@@ -5,10 +5,11 @@
 // command runs as a child process; the table gives its wall time and peak
 // resident memory.
 //
-//   hostile_scale_bench [SCALE] [LIMIT_SECONDS]
+//   hostile_scale_bench [SCALE] [LIMIT_SECONDS] [ONLY]
 //
 // SCALE (default 1) multiplies every size; a run still going after
-// LIMIT_SECONDS (default 600) is stopped and shown as "> LIMIT".
+// LIMIT_SECONDS (default 600) is stopped and shown as "> LIMIT"; ONLY runs
+// just the templates whose description holds that text.
 
 #include "engine/word/docx/docx_package.h"
 
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -79,7 +81,7 @@ QByteArray unfinishedRtfFields(int fields)
     QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard ";
     for (int i = 0; i < fields; ++i) {
         rtf += "{\\field{\\*\\fldinst PAGE}{\\fldrslt ";
-        rtf += i % 100 == 0 ? "{{Field" + QByteArray::number(i / 100) + "}}" : QByteArray("7");
+        rtf += i % 100 == 0 ? "\\{\\{Field" + QByteArray::number(i / 100) + "\\}\\}" : QByteArray("7");
         rtf += "}";
         if (i % 100 == 99)
             rtf += "\\par ";
@@ -140,6 +142,7 @@ int main(int argc, char **argv)
 {
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const int limit = argc > 2 ? std::atoi(argv[2]) : 600;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().filePath(
         QStringLiteral("quillmere-fill"));
     if (!QFileInfo(program).isExecutable()) {
@@ -151,29 +154,40 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 
     const auto sized = [&](int n) { return qMax(1, int(n * scale)); };
+    // Each template is made, written and let go before its commands run:
+    // a child's peak counts the memory this program held when it forked.
     struct Case {
         QString label;
-        QByteArray content;   // document.xml, or the whole file of an RTF case
+        std::function<QByteArray()> make;   // document.xml, or the whole file of an RTF case
         bool rtf = false;
     };
     const std::vector<Case> cases{
-        {QStringLiteral("%1 nested bracket pairs").arg(sized(10000)), nestedBrackets(sized(10000))},
-        {QStringLiteral("%1 distinct tags").arg(sized(40000)), distinctTags(sized(40000))},
-        {QStringLiteral("%1 unfinished fields").arg(sized(200000)), unfinishedFields(sized(200000))},
-        {QStringLiteral("%1 unfinished RTF fields").arg(sized(200000)),
-         unfinishedRtfFields(sized(200000)), true},
+        {QStringLiteral("%1 nested bracket pairs").arg(sized(10000)),
+         [&] { return nestedBrackets(sized(10000)); }},
+        {QStringLiteral("%1 distinct tags").arg(sized(40000)), [&] { return distinctTags(sized(40000)); }},
+        {QStringLiteral("%1 unfinished fields").arg(sized(200000)),
+         [&] { return unfinishedFields(sized(200000)); }},
+        // The RTF reader refuses groups nested 200,000 deep.
+        {QStringLiteral("%1 unfinished RTF fields").arg(sized(100000)),
+         [&] { return unfinishedRtfFields(sized(100000)); }, true},
     };
 
     std::printf("%-30s %-6s %12s %14s\n", "template", "job", "seconds", "peak MiB");
+    const Outcome start = run(program, {QStringLiteral("--version")}, limit);
+    std::printf("%-30s %-6s %12.2f %14.1f\n", "(none: the program's start)", "", start.seconds,
+                start.peakKiB / 1024.0);
     for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].label.contains(only))
+            continue;
         const QString suffix = cases[i].rtf ? QStringLiteral("rtf") : QStringLiteral("docx");
         const QString file = dir.filePath(QStringLiteral("case%1.%2").arg(i).arg(suffix));
         if (cases[i].rtf) {
             QFile f(file);
-            if (!f.open(QIODevice::WriteOnly) || f.write(cases[i].content) != cases[i].content.size())
+            const QByteArray content = cases[i].make();
+            if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
                 return 1;
         } else {
-            DocxPackage::blank()->write(file, {{QStringLiteral("word/document.xml"), cases[i].content}});
+            DocxPackage::blank()->write(file, {{QStringLiteral("word/document.xml"), cases[i].make()}});
         }
         const QString out = dir.filePath(QStringLiteral("out%1.%2").arg(i).arg(suffix));
         const std::vector<std::pair<const char *, QStringList>> jobs{

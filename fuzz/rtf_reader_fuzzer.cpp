@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A header, note or text box cut short at the end of the file is no
         // story until the braces written before added text close it: then it
         // is a story of its own or the last part of one.
-        for (int i = 0, j = 0; i < doc.storyCount(); ++i, ++j) {
-            while (j < again.storyCount() && !(again.storyKind(j) == doc.storyKind(i)))
-                ++j;
-            check(j < again.storyCount() && again.story(j).text().startsWith(doc.story(i).text()));
+        check(again.text() == doc.text() && again.storyCount() >= doc.storyCount());
+        if (again.storyCount() == doc.storyCount()) {
+            for (int i = 1; i < doc.storyCount(); ++i)
+                check(again.storyKind(i) == doc.storyKind(i)
+                      && again.story(i).text().startsWith(doc.story(i).text()));
         }
     }
     return 0;

@@ -24,7 +24,7 @@ QChar lowerAsciiLetter(QChar c)
 
 } // namespace
 
-bool TagNamesMatch(const QString &a, const QString &b)
+bool TagNamesMatch(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
@@ -35,12 +35,15 @@ bool TagNamesMatch(const QString &a, const QString &b)
     return true;
 }
 
-QString TagNameKey(const QString &name)
+size_t TagNameHash(QStringView name)
 {
-    QString key = name;
-    for (QChar &c : key)
-        c = lowerAsciiLetter(c);
-    return key;
+    // FNV-1a over the folded characters: names that match hash alike.
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : name) {
+        hash ^= lowerAsciiLetter(c).unicode();
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 FillJob::FillJob()
@@ -122,7 +125,7 @@ void FillJob::FillGrid(bool merged)
     FRows.clear();
     FRowsByName.clear();
     for (TWordLabel *label : list) {
-        FRowsByName[TagNameKey(label->DisplayLabelName())].append(int(FRows.size()));
+        FRowsByName[TagNameHash(label->DisplayLabelNameView())].append(int(FRows.size()));
         FRows.append(Row{label});
     }
     FValues = BlankValues();
@@ -172,12 +175,15 @@ FillJob::RowValues FillJob::BlankValues() const
 
 int FillJob::FillTag(RowValues &values, const QString &tag_name, const QString &tag_value) const
 {
-    const QList<int> rows = FRowsByName.value(TagNameKey(tag_name));
-    for (const int row : rows) {
+    int filled = 0;
+    for (const int row : FRowsByName.value(TagNameHash(tag_name))) {
+        if (!TagNamesMatch(FRows[row].label->DisplayLabelNameView(), tag_name))
+            continue;   // another name with the same hash
         values.values[row] = tag_value;
         values.given[row] = true;
+        ++filled;
     }
-    return int(rows.size());
+    return filled;
 }
 
 QStringList FillJob::UnfilledTags(const RowValues &values) const

@@ -106,14 +106,15 @@ private:
     bool FMergeLabels = false;
     QList<Row> FRows;
     RowValues FValues;
-    // The rows of each tag name, by TagNameKey.
-    QHash<QString, QList<int>> FRowsByName;
+    // The rows of each tag name, by TagNameHash: a hash, not the folded
+    // name, so that names thousands of characters long are not copied.
+    QHash<size_t, QList<int>> FRowsByName;
     ScanRemarks FScanRemarks;
 };
 
 // Whether two tag names are equal when only the letters A to Z are compared
 // without regard to case.
-bool TagNamesMatch(const QString &a, const QString &b);
-// `name` with the letters A to Z made lower case: names match when their
-// keys are equal.
-QString TagNameKey(const QString &name);
+bool TagNamesMatch(QStringView a, QStringView b);
+// A hash of `name` with the letters A to Z folded to lower case: names that
+// match hash alike.
+size_t TagNameHash(QStringView name);

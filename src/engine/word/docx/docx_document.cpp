@@ -143,11 +143,18 @@ void DocxDocument::addStories(const PartSource &source)
         body_ = root.append_child("w:body");
     main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path());
 
+    // The main part's relationships as read once, so that a copy reads
+    // nothing from the package.
+    const auto part = [&](const QString &kind) {
+        for (const DocxPackage::Relationship &rel : *relationships_) {
+            if (!rel.external && rel.type.endsWith(QLatin1Char('/') + kind))
+                return rel.target;
+        }
+        return QString();
+    };
     addHeadersAndFooters(source);
-    addPartStory(package_->documentPart(QStringLiteral("footnotes"), QString()), "w:footnotes",
-                 {LabelStory::Kind::Footnotes}, source);
-    addPartStory(package_->documentPart(QStringLiteral("endnotes"), QString()), "w:endnotes",
-                 {LabelStory::Kind::Endnotes}, source);
+    addPartStory(part(QStringLiteral("footnotes")), "w:footnotes", {LabelStory::Kind::Footnotes}, source);
+    addPartStory(part(QStringLiteral("endnotes")), "w:endnotes", {LabelStory::Kind::Endnotes}, source);
     addTextBoxes();
 }
 

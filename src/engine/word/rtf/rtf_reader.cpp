@@ -70,6 +70,7 @@ struct Group {
     bool storyRoot = false;   // the group of a header, note or text box
     qsizetype partStart = 0;  // the story's unit count when that group opened
     qsizetype partAt = 0;     // and where its text starts
+    Props partProps;          // with these properties
 };
 
 // The units of one story while they are read, and where the story goes.
@@ -909,6 +910,7 @@ bool Reader::enterStory(Group &g, const RtfToken &t)
     g.storyRoot = true;
     g.partStart = qsizetype(m_buffers[size_t(buffer)].units.size());
     g.partAt = t.end;
+    g.partProps = g.props;
     g.inTable = false;
     g.nesting = 1;
     return true;
@@ -943,9 +945,17 @@ void Reader::closeStoryPart(qsizetype at)
         u.back().flags |= RtfUnit::Kept;
         return;
     }
-    if (g.dest != Dest::Main)
-        at = hasText ? qsizetype(u.back().end) : g.partAt;
+    if (g.dest == Dest::Main) {
+        addUnit(u'\r', at, at, RtfUnit::Kept);
+        return;
+    }
+    // There the mark has the properties in effect, a tracked deletion too.
+    at = hasText ? qsizetype(u.back().end) : g.partAt;
+    Group &group = top();
+    const Props own = group.props;
+    group.props = hasText ? m_formatProps[u.back().format] : group.partProps;
     addUnit(u'\r', at, at, RtfUnit::Kept);
+    group.props = own;
 }
 
 // Orders the stories besides the main one as they are filled: headers and

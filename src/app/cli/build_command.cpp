@@ -5,6 +5,8 @@
 #include "app/cli/commands.h"
 #include "app/cli/csv_batch.h"
 #include "app/cli/json_values.h"
+#include "app/cli/unfilled_warning.h"
+#include "engine/labels/word_label.h"
 #include "app/fill/fill_job.h"
 #include "common/regular_file.h"
 #include "engine/word_report.h"
@@ -149,33 +151,25 @@ BuildArguments parse(const QStringList &args)
     return a;
 }
 
-void applyValues(FillJob &job, const NameValueList &values)
-{
-    for (const auto &[name, value] : values)
-        job.FillTag(name, value);
-}
-
-void warnUnfilled(const FillJob &job, const QString &prefix)
-{
-    const QStringList missing = job.UnfilledTags();
-    if (!missing.isEmpty())
-        warn(prefix + QStringLiteral("no value for ") + missing.join(QStringLiteral(", ")));
-}
 
 int buildOne(const BuildArguments &a)
 {
     FillJob job;
     job.LoadTemplate(a.templateFile, a.merge);
-    applyValues(job, a.values);
+    FillJob::RowValues values = job.BlankValues();
+    for (const auto &[name, value] : a.values)
+        job.FillTag(values, name, value);
     for (const QString &name : a.setNames) {
         bool known = false;
         for (int row = 0; row < job.RowCount() && !known; ++row)
-            known = TagNamesMatch(job.RowName(row), name);
+            known = TagNamesMatch(job.RowLabel(row)->DisplayLabelNameView(), name);
         if (!known)
             warn(QStringLiteral("the template has no tag named \"%1\"").arg(name));
     }
-    warnUnfilled(job, QString());
-    job.Generate([&](TWordReport &report) { report.SaveResultAs(a.output); });
+    const QString unfilled = unfilledWarning(job, values);
+    if (!unfilled.isEmpty())
+        warn(unfilled);
+    job.Generate(values, [&](TWordReport &report) { report.SaveResultAs(a.output); });
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "app/cli/cli_support.h"
 #include "app/cli/csv_table.h"
 #include "app/cli/result_names.h"
+#include "app/cli/unfilled_warning.h"
 #include "app/fill/fill_job.h"
 #include "engine/word/file_output.h"
 #include "engine/word_report.h"
@@ -164,9 +165,9 @@ int runCsvBatch(const CsvBatch &batch)
             RowJob row{rowNumber, outDir.filePath(name), common};
             for (qsizetype c = 0; c < header.size() && c < record.size(); ++c)
                 job.FillTag(row.values, header[c], record[c]);
-            const QStringList missing = job.UnfilledTags(row.values);
-            if (!missing.isEmpty())
-                warn(QStringLiteral("row %1: no value for %2").arg(rowNumber).arg(missing.join(QStringLiteral(", "))));
+            const QString unfilled = unfilledWarning(job, row.values);
+            if (!unfilled.isEmpty())
+                warn(QStringLiteral("row %1: %2").arg(rowNumber).arg(unfilled));
             queue.push(std::move(row));
             ++made;
         }

@@ -145,6 +145,25 @@ TEST_F(QuillmereFill, BuildAppliesValuesInArgumentOrderLaterOnesWinning)
     EXPECT_EQ(rtf.err.trimmed(), "quillmere-fill: warning: no value for Name");
 }
 
+TEST_F(QuillmereFill, UnfilledWarningStaysShortForManyOrLongTags)
+{
+    // Nested brackets make tags as long as the document; the warning names
+    // ten, each cut to 100 characters, and counts the rest.
+    const QString longName = QString(300, u'L');
+    QString text = QStringLiteral("{{") + longName + QStringLiteral("}}");
+    for (int i = 1; i <= 11; ++i)
+        text += QStringLiteral(" {{T%1}}").arg(i);
+    const QString many = path(QStringLiteral("many.docx"));
+    ASSERT_TRUE(fixtures::writeDocx(many, fixtures::para(text)));
+    const Outcome r = run({QStringLiteral("build"), many, QStringLiteral("-o"),
+                           path(QStringLiteral("many-out.docx")), QStringLiteral("--set"),
+                           QStringLiteral("T5=x")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.trimmed(),
+              QStringLiteral("quillmere-fill: warning: no value for ") + QString(100, u'L') +
+                  QStringLiteral("..., T1, T2, T3, T4, T6, T7, T8, T9, T10 and 1 more"));
+}
+
 TEST_F(QuillmereFill, BuildTakesAProfilesValuesButNotItsEmptyOnes)
 {
     const QString db = path(QStringLiteral("profiles.db"));

@@ -30,9 +30,6 @@ using FileWriter = std::function<void(const QString &path)>;
 // EFileWriteError raised by `write` for the temporary file is raised again
 // naming `path`.
 void writeFileReplacing(const QString &path, const FileWriter &write);
-// Writes `bytes` to the file at `path` as it is (no temporary file).
-void writeBytes(const QString &path, const QByteArray &bytes);
-
 // Writes `bytes` under `path` only when no file has that name, through a
 // temporary file renamed into place: `path` never holds a partial document,
 // and a file that appears there meanwhile is never replaced. Returns false,

@@ -271,6 +271,16 @@ void DocxStory::splitRunBefore(pugi::xml_node element)
     }
 }
 
+std::vector<DocxStory::Atom> DocxStory::atomsBetween(int start, int end) const
+{
+    std::vector<Atom> atoms;
+    atoms_.forEach(start, end, [&](int node, int) {
+        atoms.push_back(atoms_.value(node));
+        return true;
+    });
+    return atoms;
+}
+
 void DocxStory::setFormat(int start, int end, const FormatChange &change)
 {
     start = std::clamp(start, 0, length());
@@ -280,11 +290,7 @@ void DocxStory::setFormat(int start, int end, const FormatChange &change)
         return;
     cut(start);
     cut(end);
-    std::vector<Atom> inside;
-    atoms_.forEach(start, end, [&](int node, int) {
-        inside.push_back(atoms_.value(node));
-        return true;
-    });
+    const std::vector<Atom> inside = atomsBetween(start, end);
     const Atom &first = inside.front();
     if (first.kind == Atom::Text || first.kind == Atom::Object)
         splitRunBefore(first.node);
@@ -368,11 +374,7 @@ void DocxStory::replaceText(int start, int end, const QString &value)
     cut(start);
     cut(end);
 
-    std::vector<Atom> doomed;
-    atoms_.forEach(start, end, [&](int node, int) {
-        doomed.push_back(atoms_.value(node));
-        return true;
-    });
+    std::vector<Atom> doomed = atomsBetween(start, end);
     // A cell's last paragraph mark belongs to the cell.
     if (!doomed.empty() && doomed.back().kind == Atom::Mark && atomAt(end).kind == Atom::CellEnd) {
         --end;

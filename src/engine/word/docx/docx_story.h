@@ -62,6 +62,8 @@ private:
     void replaceText(int start, int end, const QString &value);
     const Atom &atomAt(int pos) const;
     void cut(int pos);
+    // The atoms from `start` to `end`, which must both be cuts.
+    std::vector<Atom> atomsBetween(int start, int end) const;
     void splitRunBefore(pugi::xml_node element);
     pugi::xml_node propertiesOf(const Atom &atom) const;
     pugi::xml_node paragraphOf(const Atom &atom) const;

@@ -131,6 +131,40 @@ TEST_F(DocxReplace, InsertedTextIsNeverFoundAgain)
     EXPECT_EQ(doc->text(), QStringLiteral("{{A}} one\r"));
 }
 
+// Text typed at a paragraph mark goes where it stays text: never behind a
+// field character that opens a field's instructions.
+TEST_F(DocxReplace, InsertedTextNeverLandsInAFieldsInstructions)
+{
+    const QString begin = QStringLiteral(R"(<w:fldChar w:fldCharType="begin"/><w:instrText> PAGE </w:instrText>)");
+    struct Case {
+        QString body;
+        int at;
+        QString text;   // empty: the insertion is refused
+    };
+    const Case cases[] = {
+        // A field that never ends: the paragraph's start is the only place.
+        {QStringLiteral("<w:p><w:r>%1</w:r></w:p>").arg(begin), 0, QStringLiteral("v\r")},
+        // Text, then a field opening in the same run: right after the text.
+        {QStringLiteral("<w:p><w:r><w:t>ab</w:t>%1</w:r></w:p>").arg(begin), 2, QStringLiteral("abv\r")},
+        // A field whose instructions run on through the next paragraph.
+        {QStringLiteral("<w:p><w:r>%1</w:r></w:p><w:p><w:r><w:instrText>X</w:instrText></w:r></w:p>").arg(begin), 1,
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        const auto doc = openBody(c.body);
+        const QString before = doc->text();
+        if (c.text.isEmpty()) {
+            EXPECT_THROW(doc->replace(c.at, c.at, QStringLiteral("v")), QmError);
+            EXPECT_EQ(doc->text(), before);
+        } else {
+            doc->replace(c.at, c.at, QStringLiteral("v"));
+            EXPECT_EQ(doc->text(), c.text);
+        }
+        expectConsistent(*doc);
+    }
+}
+
 TEST_F(DocxReplace, ReplacingAParagraphMarkJoinsAndKeepsTheFirstParagraphsProperties)
 {
     const auto doc = openBody(QStringLiteral(

@@ -152,7 +152,7 @@ public:
         return head + headers_ + body_ + "}\n";
     }
 
-    void paragraphStart(pugi::xml_node p) override
+    void paragraphStart(pugi::xml_node p, bool) override
     {
         flushParagraph();
         body_ += "\\pard\\plain";
@@ -184,7 +184,7 @@ public:
         label(p, mark);
     }
 
-    void paragraphEnd(pugi::xml_node) override { pendingParagraph_ = true; }
+    void paragraphEnd(pugi::xml_node, bool) override { pendingParagraph_ = true; }
 
     void text(pugi::xml_node t, const QString &s) override
     {

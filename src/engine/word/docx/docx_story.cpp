@@ -71,10 +71,17 @@ public:
             pinnedObjects_.push_back(int(text_.size()));
         add({Atom::Object, e}, QString(ch));
     }
-    void paragraphEnd(pugi::xml_node p) override
+    void paragraphStart(pugi::xml_node, bool inFieldCode) override
+    {
+        startInCode_ = inFieldCode;
+    }
+    void paragraphEnd(pugi::xml_node p, bool inFieldCode) override
     {
         marks_.push_back({int(text_.size()), p});
-        add({Atom::Mark, p}, QStringLiteral("\r"));
+        Atom mark{Atom::Mark, p};
+        mark.startInCode = startInCode_;
+        mark.endInCode = inFieldCode;
+        add(mark, QStringLiteral("\r"));
     }
     void cellEnd(pugi::xml_node, pugi::xml_node last) override
     {
@@ -112,6 +119,7 @@ private:
     QString &text_;
     std::vector<std::pair<int, pugi::xml_node>> marks_;
     std::vector<int> pinnedObjects_;
+    bool startInCode_ = false;
 };
 
 bool isRunContent(pugi::xml_node n)
@@ -178,12 +186,14 @@ DocxStory::DocxStory(pugi::xml_node root, const DocxStyles &styles, const QStrin
 {
     QString text;
     AtomBuilder builder(atoms_, text);
-    walkStory(root_, builder, fileName_);
+    const bool endsInFieldCode = walkStory(root_, builder, fileName_);
     if (text.isEmpty() || text.back() != u'\r') {
         // A story always ends with a paragraph mark, as a word processor
         // makes it when it opens such a part.
-        if (const pugi::xml_node p = newFinalParagraph(root_))
-            builder.paragraphEnd(p);
+        if (const pugi::xml_node p = newFinalParagraph(root_)) {
+            builder.paragraphStart(p, endsInFieldCode);
+            builder.paragraphEnd(p, endsInFieldCode);
+        }
     }
     text.squeeze();   // built by appending: give back the spare capacity
     index_ = StoryIndex(text);
@@ -333,8 +343,11 @@ void DocxStory::setFormat(int start, int end, const FormatChange &change)
 }
 
 // Creates the run that new text at `start` goes into, where a word processor
-// would type it: before the run at `start`, or at the end of the paragraph
-// whose mark stands there.
+// would type it and it stays text: right before the atom at `start`, right
+// after the paragraph's last character before the mark that stands there,
+// or at the end (else the start) of an empty paragraph. Nothing but the new
+// run may stand between it and that neighbour: a field character there
+// could put the new text into a field's instructions.
 pugi::xml_node DocxStory::placeNewRun(int start)
 {
     const Atom &at = atomAt(start);
@@ -348,11 +361,20 @@ pugi::xml_node DocxStory::placeNewRun(int start)
         const Atom &before = atomAt(start - 1);
         if ((before.kind == Atom::Text || before.kind == Atom::Object)
             && docx::ancestor(before.node, "w:p") == paragraph) {
+            if (const pugi::xml_node next = before.node.next_sibling())
+                splitRunBefore(next);
             const pugi::xml_node run = before.node.parent();
             return run.parent().insert_child_after("w:r", run);
         }
     }
-    return paragraph.append_child("w:r");
+    if (!at.endInCode)
+        return paragraph.append_child("w:r");
+    if (!at.startInCode) {
+        pugi::xml_node properties = paragraph.child("w:pPr");
+        return properties ? paragraph.insert_child_after("w:r", properties) : paragraph.prepend_child("w:r");
+    }
+    throw QmError(QStringLiteral("No text can be inserted at position %1, inside the instructions of a field.")
+                      .arg(start));
 }
 
 void DocxStory::replace(int start, int end, const QString &value)

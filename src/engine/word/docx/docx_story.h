@@ -52,7 +52,14 @@ public:
     // What one character position stands on in the XML.
     struct Atom {
         enum Kind : unsigned char { Text, Object, Mark, CellEnd, RowEnd };
+        Atom() = default;
+        Atom(Kind k, pugi::xml_node n) : kind(k), node(n) {}
+
         Kind kind = Text;
+        // Mark: whether the paragraph's start and its end lie in a field's
+        // instructions, where new text would be hidden.
+        bool startInCode = false;
+        bool endInCode = false;
         // Text: the w:t; Object: the run element; Mark: the w:p; CellEnd and
         // RowEnd: the paragraph that ends last before them (may be null).
         pugi::xml_node node;

@@ -54,6 +54,8 @@ public:
     Walker(StoryVisitor &visitor, const QString &fileName)
         : visitor_(visitor), fileName_(fileName) {}
 
+    bool inFieldCode() const { return fieldsInCode_ > 0; }
+
     void blocks(pugi::xml_node parent, int depth)
     {
         enter(depth);
@@ -81,9 +83,9 @@ private:
 
     void paragraph(pugi::xml_node p, int depth)
     {
-        visitor_.paragraphStart(p);
+        visitor_.paragraphStart(p, inFieldCode());
         inline_(p, depth);
-        visitor_.paragraphEnd(p);
+        visitor_.paragraphEnd(p, inFieldCode());
         lastParagraph_ = p;
     }
 
@@ -158,8 +160,6 @@ private:
         }
     }
 
-    bool inFieldCode() const { return fieldsInCode_ > 0; }
-
     void table(pugi::xml_node tbl, int depth)
     {
         visitor_.tableStart(tbl);
@@ -207,17 +207,18 @@ private:
 
 } // namespace
 
-void walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName)
+bool walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName)
 {
     Walker walker(visitor, fileName);
     if (!is(root, "w:footnotes") && !is(root, "w:endnotes")) {
         walker.blocks(root, 0);
-        return;
+        return walker.inFieldCode();
     }
     for (pugi::xml_node note = root.first_child(); note; note = note.next_sibling()) {
         if (isNoteText(note))
             walker.blocks(note, 1);
     }
+    return walker.inFieldCode();
 }
 
 bool isNoteText(pugi::xml_node note)

@@ -14,8 +14,10 @@ public:
     virtual void text(pugi::xml_node t, const QString &text) = 0;
     // A run element that stands for one character `ch` (tab, break, picture...).
     virtual void object(pugi::xml_node element, QChar ch) = 0;
-    virtual void paragraphStart(pugi::xml_node) {}
-    virtual void paragraphEnd(pugi::xml_node p) = 0;
+    // `inFieldCode`: whether that point lies in a complex field's
+    // instructions, where text typed would be no text of the story.
+    virtual void paragraphStart(pugi::xml_node, bool /*inFieldCode*/) {}
+    virtual void paragraphEnd(pugi::xml_node p, bool inFieldCode) = 0;
     virtual void tableStart(pugi::xml_node) {}
     virtual void cellStart(pugi::xml_node) {}
     // `lastParagraph` is the paragraph that ended last (null if none).
@@ -27,8 +29,9 @@ public:
 // Walks the story under `root`: the blocks of a w:body, w:hdr, w:ftr or
 // w:txbxContent, or the notes of a w:footnotes or w:endnotes one after the
 // other. Throws QmError naming `fileName` when the elements nest too deeply
-// to walk safely.
-void walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName);
+// to walk safely. Returns whether the story ends inside a field's
+// instructions (a field that never ends).
+bool walkStory(pugi::xml_node root, StoryVisitor &visitor, const QString &fileName);
 
 // Whether a w:footnote or w:endnote holds a note's text (not a separator).
 bool isNoteText(pugi::xml_node note);

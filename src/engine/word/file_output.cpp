@@ -59,14 +59,17 @@ mode_t permissionsFor(const QString &target)
     return allowed;
 }
 
-void syncPath(const QString &path, int flags)
+// Waits until `path` is on disk: a file's data and size (fdatasync), or a
+// folder's entries (fsync). A failure names `shownAs`.
+void syncPath(const QString &path, bool folder, const QString &shownAs)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0 || ::fsync(fd) != 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0 || (folder ? ::fsync(fd) : ::fdatasync(fd)) != 0) {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw cannotWrite(path, systemReason(error));
+        throw cannotWrite(shownAs, systemReason(error));
     }
     ::close(fd);
 }
@@ -111,7 +114,9 @@ int writeAll(int fd, const QByteArray &bytes)
 
 // Writes a temporary file in `folder` through `write` and hands it to
 // `place`, which moves it to its final name; the temporary file is removed
-// whatever happens.
+// whatever happens. The data reaches the disk before the rename, so the name
+// never points at a partial file after a crash; the folder is synced after
+// it, so the new name itself survives one.
 QString writeThenPlace(const QString &folder, const QString &target, const FileWriter &write,
                        const std::function<QString(const QString &tmp)> &place)
 {
@@ -128,8 +133,10 @@ QString writeThenPlace(const QString &folder, const QString &target, const FileW
     }
     if (::chmod(QFile::encodeName(tmpPath).constData(), permissionsFor(target)) != 0)
         throw cannotWrite(target, systemReason(errno));
-    syncPath(tmpPath, 0);
-    return place(tmpPath);
+    syncPath(tmpPath, false, target);
+    const QString placed = place(tmpPath);
+    syncPath(folder, true, placed);
+    return placed;
 }
 
 } // namespace

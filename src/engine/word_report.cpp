@@ -40,10 +40,16 @@ void TWordReport::OpenCopy(const StoryDocument &Source, const QString &doc)
     FWordDocument = &FWordApplication->Documents().OpenCopy(Source, doc);
 }
 
-std::shared_ptr<const StoryDocument> TWordReport::KeepDocument()
+void TWordReport::OpenTaken(std::unique_ptr<StoryDocument> Source, const QString &doc)
+{
+    FWordDocument = nullptr;
+    FWordDocument = &FWordApplication->Documents().OpenTaken(std::move(Source), doc);
+}
+
+std::unique_ptr<StoryDocument> TWordReport::KeepDocument()
 {
     WordDocument &document = Document();
-    std::shared_ptr<const StoryDocument> kept = document.TakeContent();
+    std::unique_ptr<StoryDocument> kept = document.TakeContent();
     FWordDocument = nullptr;
     return kept;
 }
@@ -213,7 +219,8 @@ void TWordReport::ReplaceInStory(int story, const TWordLabel &_label, const QStr
     r.Find().ClearFormatting();
     // Text put in by a replacement is never found again, so a merged tag
     // whose value holds its own text still comes to an end.
-    while (r.Find().Execute(_label.LabelName(), true, wdFindStop)) {
+    const QString name = _label.LabelName();
+    while (r.Find().Execute(name, true, wdFindStop)) {
         // The value takes the format of the tag's first character, so only
         // what differs from it is written: an unchanged tag keeps its runs.
         r.SetFormat(formatChangeFor(_label, r.Format()));

@@ -31,9 +31,11 @@ public:
     // Opens a copy of `Source`, read from the file `doc`, without reading it
     // again: a template read once and filled many times.
     void OpenCopy(const StoryDocument &Source, const QString &doc);
+    // The same with `Source` itself, taken over without a copy.
+    void OpenTaken(std::unique_ptr<StoryDocument> Source, const QString &doc);
     // Takes the open document out of the report as it now stands, closed
     // here, for OpenCopy. Its copies may be made on several threads at once.
-    std::shared_ptr<const StoryDocument> KeepDocument();
+    std::unique_ptr<StoryDocument> KeepDocument();
     // Writes the open document as RTF; it then belongs to that file.
     void SaveAsRTF(const QString &FileName);
     void Close();

@@ -169,7 +169,7 @@ int buildOne(const BuildArguments &a)
     const QString unfilled = unfilledWarning(job, values);
     if (!unfilled.isEmpty())
         warn(unfilled);
-    job.Generate(values, [&](TWordReport &report) { report.SaveResultAs(a.output); });
+    job.GenerateOnce(values, [&](TWordReport &report) { report.SaveResultAs(a.output); });
     return 0;
 }
 

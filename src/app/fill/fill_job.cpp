@@ -216,6 +216,22 @@ void FillJob::Generate(const RowValues &values, const std::function<void(TWordRe
     else
         wordReport.Open(FTemplateName, false);
     report(progress, 15);
+    Fill(wordReport, values, deliver, progress);
+}
+
+void FillJob::GenerateOnce(const RowValues &values, const std::function<void(TWordReport &)> &deliver)
+{
+    TWordReport wordReport;
+    if (FTemplate)
+        wordReport.OpenTaken(std::move(FTemplate), FTemplateName);
+    else
+        wordReport.Open(FTemplateName, false);
+    Fill(wordReport, values, deliver, Progress());
+}
+
+void FillJob::Fill(TWordReport &wordReport, const RowValues &values,
+                   const std::function<void(TWordReport &)> &deliver, const Progress &progress) const
+{
     const int step = FRows.isEmpty() ? 0 : 50 / int(FRows.size());
     int percent = 15;
     for (int row = 0; row < RowCount(); ++row) {

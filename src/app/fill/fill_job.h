@@ -90,6 +90,10 @@ public:
                   const Progress &progress = Progress()) const;
     void Generate(const RowValues &values, const std::function<void(TWordReport &)> &deliver,
                   const Progress &progress = Progress()) const;
+    // As Generate, filling the template as read instead of a copy of it:
+    // for a single build, no copy and half the memory. The job keeps no
+    // template afterwards, so a later Generate reads the file again.
+    void GenerateOnce(const RowValues &values, const std::function<void(TWordReport &)> &deliver);
 
 private:
     struct Row {
@@ -97,10 +101,13 @@ private:
     };
 
     void BuildUniqueLabels();
+    // Replaces every row's tag in the open document and hands it over.
+    void Fill(TWordReport &wordReport, const RowValues &values,
+              const std::function<void(TWordReport &)> &deliver, const Progress &progress) const;
     void FillGrid(bool merged);
 
     QString FTemplateName;
-    std::shared_ptr<const StoryDocument> FTemplate;
+    std::unique_ptr<StoryDocument> FTemplate;
     std::unique_ptr<TLabelsList> FLabelsList;
     std::unique_ptr<TLabelsList> FUniqeLabelsList;
     bool FMergeLabels = false;

@@ -85,6 +85,7 @@ void StoryIndex::replace(int start, int end, const QString &value)
     end = std::clamp(end, start, length());
     if (start == end && value.isEmpty())
         return;
+    edited_ = true;
     auto cut = [](Piece &piece, int offset) {
         Piece tail = piece;
         if (piece.inserted < 0)
@@ -129,20 +130,23 @@ void StoryIndex::buildGramIndex() const
         if (i >= kGram - 1 && plainRun < kGram)
             kept.push_back(i - kGram + 1);
     }
+    auto grams = std::make_shared<Grams>();
     // Few enough buckets for the counts to stay in cache; the search picks
     // the needle's rarest gram, so buckets may be shared.
-    gramBits_ = 10;
-    while (gramBits_ < 16 && (std::size_t(1) << gramBits_) < kept.size())
-        ++gramBits_;
-    gramStarts_.assign((std::size_t(1) << gramBits_) + 1, 0);
+    grams->bits = 10;
+    while (grams->bits < 16 && (std::size_t(1) << grams->bits) < kept.size())
+        ++grams->bits;
+    std::vector<int> &starts = grams->starts;
+    starts.assign((std::size_t(1) << grams->bits) + 1, 0);
     for (int q : kept)
-        ++gramStarts_[gramHash(data + q, gramBits_) + 1];
-    for (std::size_t b = 1; b < gramStarts_.size(); ++b)
-        gramStarts_[b] += gramStarts_[b - 1];
-    std::vector<int> fill(gramStarts_.begin(), gramStarts_.end() - 1);
-    gramPositions_.resize(kept.size());
+        ++starts[gramHash(data + q, grams->bits) + 1];
+    for (std::size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<int> fill(starts.begin(), starts.end() - 1);
+    grams->positions.resize(kept.size());
     for (int q : kept)
-        gramPositions_[fill[gramHash(data + q, gramBits_)]++] = q;
+        grams->positions[fill[gramHash(data + q, grams->bits)]++] = q;
+    grams_ = std::move(grams);
 }
 
 StoryIndex::Occurrences *StoryIndex::occurrences(const QString &needle) const
@@ -161,8 +165,9 @@ StoryIndex::Occurrences *StoryIndex::occurrences(const QString &needle) const
         for (qsizetype p = text.indexOf(needle); p >= 0; p = text.indexOf(needle, p + 1))
             occ.starts.push_back(int(p));
     } else {
-        if (gramStarts_.empty())
+        if (!grams_)
             buildGramIndex();
+        const Grams &grams = *grams_;
         // Candidates come from the needle's rarest indexed gram.
         int bestOffset = 0;
         std::uint32_t bestBucket = 0;
@@ -170,16 +175,16 @@ StoryIndex::Occurrences *StoryIndex::occurrences(const QString &needle) const
         for (int j = 0; j + kGram <= m; ++j) {
             if (!isIndexed(needle.constData() + j))
                 continue;
-            const std::uint32_t b = gramHash(needle.constData() + j, gramBits_);
-            const int count = gramStarts_[b + 1] - gramStarts_[b];
+            const std::uint32_t b = gramHash(needle.constData() + j, grams.bits);
+            const int count = grams.starts[b + 1] - grams.starts[b];
             if (bestCount < 0 || count < bestCount) {
                 bestCount = count;
                 bestOffset = j;
                 bestBucket = b;
             }
         }
-        for (int k = gramStarts_[bestBucket]; k < gramStarts_[bestBucket + 1]; ++k) {
-            const int p = gramPositions_[k] - bestOffset;
+        for (int k = grams.starts[bestBucket]; k < grams.starts[bestBucket + 1]; ++k) {
+            const int p = grams.positions[k] - bestOffset;
             if (p >= 0 && p + m <= n && text.mid(p, m) == needle)
                 occ.starts.push_back(p);
         }

@@ -28,6 +28,12 @@ WordDocument &WordDocuments::OpenCopy(const StoryDocument &source, const QString
         m_application, source.clone(), QFileInfo(fileName).absoluteFilePath(), true)));
 }
 
+WordDocument &WordDocuments::OpenTaken(std::unique_ptr<StoryDocument> source, const QString &fileName)
+{
+    return adopt(std::unique_ptr<WordDocument>(new WordDocument(
+        m_application, std::move(source), QFileInfo(fileName).absoluteFilePath(), true)));
+}
+
 WordDocument &WordDocuments::AddFrom(WordDocument &source)
 {
     const QString openedFrom = source.m_openedFrom;

@@ -20,6 +20,8 @@ public:
     // Opens a copy of `source`, a document read from `fileName`, as Open
     // would open that file again, without reading it.
     WordDocument &OpenCopy(const StoryDocument &source, const QString &fileName);
+    // The same with `source` itself, which the document takes over.
+    WordDocument &OpenTaken(std::unique_ptr<StoryDocument> source, const QString &fileName);
     // A new document holding what `source` holds, moved there without a
     // copy, made active; `source` is closed.
     WordDocument &AddFrom(WordDocument &source);

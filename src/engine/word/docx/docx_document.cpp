@@ -85,25 +85,26 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package)
     });
 }
 
+// The copy has the stories `other` has, found where `other` found them
+// rather than by searching its XML again; those of an unedited `other`
+// share its text and search index.
 DocxDocument::DocxDocument(const DocxDocument &other)
     : StoryDocument(), package_(other.package_), relationships_(other.relationships_),
       styles_(std::make_unique<DocxStyles>(*other.styles_))
 {
     xml_.reset(other.xml_);
-    addStories([&](Part &part) {
-        for (const auto &given : other.parts_) {
-            if (given->name == part.name) {
-                part.xml.reset(given->xml);
-                part.edited = given->edited;
-                return true;
-            }
-        }
-        // A part the other document did not take as a story.
-        if (!package_->contains(part.name))
-            return false;
-        parsePart(part.xml, part.name);
-        return true;
-    });
+    body_ = xml_.document_element().child("w:body");
+    main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path(), *other.main_);
+    for (const auto &given : other.parts_) {
+        auto part = std::make_unique<Part>();
+        part->name = given->name;
+        part->xml.reset(given->xml);
+        part->edited = given->edited;
+        part->kind = given->kind;
+        part->textBoxes = given->textBoxes;
+        addPart(std::move(part), given->story);
+    }
+    addTextBoxes(&other);
 }
 
 DocxDocument::~DocxDocument() = default;
@@ -204,30 +205,57 @@ void DocxDocument::addPartStory(const QString &name, const char *rootName, Label
     part->name = name;
     if (!source(*part))
         return;
-    const pugi::xml_node root = part->xml.document_element();
-    if (!isElement(root, rootName))
+    if (!isElement(part->xml.document_element(), rootName))
         return;
-    auto text = std::make_unique<DocxStory>(root, *styles_, package_->path());
+    part->kind = kind;
+    addPart(std::move(part), nullptr);
+}
+
+void DocxDocument::addPart(std::unique_ptr<Part> part, const DocxStory *twin)
+{
+    const pugi::xml_node root = part->xml.document_element();
+    auto text = twin ? std::make_unique<DocxStory>(root, *styles_, package_->path(), *twin)
+                     : std::make_unique<DocxStory>(root, *styles_, package_->path());
     Part *written = part.get();
     text->setOnEdit([written] { written->edited = true; });
+    part->story = addStory(part->kind, std::move(text));
     parts_.push_back(std::move(part));
-    addStory(kind, std::move(text));
 }
 
 // The text boxes of the main part in document order, then those of the
 // other parts (headers and footers, notes) in the order of their stories; the
 // fallback copy of each is rewritten from it after every edit, and a part
 // other than the main one is written back once edited.
-void DocxDocument::addTextBoxes()
+void DocxDocument::addTextBoxes(const DocxDocument *other)
 {
-    std::vector<std::pair<pugi::xml_node, Part *>> roots{{body_, nullptr}};
+    struct Root {
+        pugi::xml_node node;
+        Part *part;
+        int *boxes;
+        int boxesOfOther;
+    };
+    std::vector<Root> roots{{body_, nullptr, &mainTextBoxes_, other ? other->mainTextBoxes_ : -1}};
     for (const auto &part : parts_)
-        roots.emplace_back(part->xml.document_element(), part.get());
+        roots.push_back({part->xml.document_element(), part.get(), &part->textBoxes, other ? part->textBoxes : -1});
     int number = 0;
-    for (const auto &[root, part] : roots) {
-        for (pugi::xml_node box : outermost(root, "w:txbxContent", "mc:Fallback")) {
-            auto text = std::make_unique<DocxStory>(box, *styles_, package_->path());
-            text->setOnEdit([box, copy = fallbackOf(box), written = part]() mutable {
+    size_t twins = 0;   // other's stories before the next text box's twin
+    for (const Root &root : roots) {
+        if (root.boxesOfOther == 0)
+            continue;
+        *root.boxes = 0;
+        for (pugi::xml_node box : outermost(root.node, "w:txbxContent", "mc:Fallback")) {
+            ++*root.boxes;
+            const LabelStory kind{LabelStory::Kind::TextBox, ++number};
+            const DocxStory *twin = nullptr;
+            while (other && twins < other->stories_.size()
+                   && (other->stories_[twins].kind.kind != LabelStory::Kind::TextBox
+                       || other->stories_[twins].kind.number < kind.number))
+                ++twins;
+            if (other && twins < other->stories_.size() && other->stories_[twins].kind == kind)
+                twin = other->stories_[twins].text.get();
+            auto text = twin ? std::make_unique<DocxStory>(box, *styles_, package_->path(), *twin)
+                             : std::make_unique<DocxStory>(box, *styles_, package_->path());
+            text->setOnEdit([box, copy = fallbackOf(box), written = root.part]() mutable {
                 if (written)
                     written->edited = true;
                 if (!copy)
@@ -237,15 +265,17 @@ void DocxDocument::addTextBoxes()
                 for (pugi::xml_node c = box.first_child(); c; c = c.next_sibling())
                     copy.append_copy(c);
             });
-            addStory({LabelStory::Kind::TextBox, ++number}, std::move(text));
+            addStory(kind, std::move(text));
         }
     }
 }
 
-void DocxDocument::addStory(LabelStory kind, std::unique_ptr<DocxStory> text)
+const DocxStory *DocxDocument::addStory(LabelStory kind, std::unique_ptr<DocxStory> text)
 {
-    if (text->length() > 0)
-        stories_.push_back({kind, std::move(text)});
+    if (text->length() == 0)
+        return nullptr;
+    stories_.push_back({kind, std::move(text)});
+    return stories_.back().text.get();
 }
 
 QString DocxDocument::path() const

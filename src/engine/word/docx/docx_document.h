@@ -60,6 +60,9 @@ private:
         QString name;
         pugi::xml_document xml;
         bool edited = false;   // written back only when edited
+        LabelStory kind;
+        const DocxStory *story = nullptr;   // null when it has no text
+        int textBoxes = 0;
     };
     struct Story {
         LabelStory kind;
@@ -81,8 +84,11 @@ private:
     void addHeadersAndFooters(const PartSource &source);
     void addPartStory(const QString &name, const char *rootName, LabelStory kind,
                       const PartSource &source);
-    void addTextBoxes();
-    void addStory(LabelStory kind, std::unique_ptr<DocxStory> text);
+    void addPart(std::unique_ptr<Part> part, const DocxStory *twin);
+    // With `other`, a copy of whose parts this document holds: only where
+    // `other` found text boxes is looked for them.
+    void addTextBoxes(const DocxDocument *other = nullptr);
+    const DocxStory *addStory(LabelStory kind, std::unique_ptr<DocxStory> text);
     // The main part and every part edited, as they now stand.
     std::map<QString, QByteArray> currentParts() const;
 
@@ -94,4 +100,5 @@ private:
     std::unique_ptr<DocxStory> main_;
     std::vector<std::unique_ptr<Part>> parts_;
     std::vector<Story> stories_;
+    int mainTextBoxes_ = 0;
 };

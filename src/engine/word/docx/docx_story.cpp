@@ -112,14 +112,29 @@ private:
     void add(Atom atom, const QString &s)
     {
         atoms_.append(atom, int(s.size()));
-        text_ += s;
+        length_ += int(s.size());
+        endsWithMark_ = atom.kind == Atom::Mark;
+        if (keepText_)
+            text_ += s;
     }
+
+public:
+    // Only the atoms, for a story whose text is known already.
+    void dropText() { keepText_ = false; }
+    int length() const { return length_; }
+    // Whether the story read so far ends with a paragraph mark.
+    bool endsWithMark() const { return endsWithMark_; }
+
+private:
 
     LengthTree<Atom> &atoms_;
     QString &text_;
     std::vector<std::pair<int, pugi::xml_node>> marks_;
     std::vector<int> pinnedObjects_;
     bool startInCode_ = false;
+    bool keepText_ = true;
+    bool endsWithMark_ = false;
+    int length_ = 0;
 };
 
 bool isRunContent(pugi::xml_node n)
@@ -181,23 +196,54 @@ void fillRun(pugi::xml_node run, const QString &value)
 
 } // namespace
 
+namespace {
+
+// Walks the story under `root` into `builder`, adding a final paragraph
+// when the story lacks one, as a word processor makes it on opening.
+void readAtoms(pugi::xml_node root, AtomBuilder &builder, const QString &fileName)
+{
+    const bool endsInFieldCode = walkStory(root, builder, fileName);
+    if (!builder.endsWithMark()) {
+        if (const pugi::xml_node p = newFinalParagraph(root)) {
+            builder.paragraphStart(p, endsInFieldCode);
+            builder.paragraphEnd(p, endsInFieldCode);
+        }
+    }
+}
+
+} // namespace
+
 DocxStory::DocxStory(pugi::xml_node root, const DocxStyles &styles, const QString &fileName)
     : root_(root), styles_(styles), fileName_(fileName)
 {
     QString text;
     AtomBuilder builder(atoms_, text);
-    const bool endsInFieldCode = walkStory(root_, builder, fileName_);
-    if (text.isEmpty() || text.back() != u'\r') {
-        // A story always ends with a paragraph mark, as a word processor
-        // makes it when it opens such a part.
-        if (const pugi::xml_node p = newFinalParagraph(root_)) {
-            builder.paragraphStart(p, endsInFieldCode);
-            builder.paragraphEnd(p, endsInFieldCode);
-        }
-    }
+    readAtoms(root_, builder, fileName_);
     text.squeeze();   // built by appending: give back the spare capacity
     index_ = StoryIndex(text);
     index_.setPinned(builder.pinned());
+}
+
+DocxStory::DocxStory(pugi::xml_node root, const DocxStyles &styles, const QString &fileName,
+                     const DocxStory &twin)
+    : root_(root), styles_(styles), fileName_(fileName)
+{
+    QString text;
+    AtomBuilder builder(atoms_, text);
+    const bool shared = !twin.index_.edited();
+    if (shared)
+        builder.dropText();
+    readAtoms(root_, builder, fileName_);
+    if (!shared) {
+        text.squeeze();
+        index_ = StoryIndex(text);
+        index_.setPinned(builder.pinned());
+    } else if (builder.length() == twin.length()) {
+        index_ = twin.index_;
+    } else {
+        throw QmError(QStringLiteral("The copy of \"%1\" does not read as the document it was copied from.")
+                          .arg(fileName_));
+    }
 }
 
 QString DocxStory::text() const
@@ -293,10 +339,12 @@ std::vector<DocxStory::Atom> DocxStory::atomsBetween(int start, int end) const
 
 void DocxStory::setFormat(int start, int end, const FormatChange &change)
 {
+    if (change.isEmpty())
+        return;
     start = std::clamp(start, 0, length());
     end = std::clamp(end, start, length());
     widenToCharacters(start, end);
-    if (start == end || change.isEmpty())
+    if (start == end)
         return;
     cut(start);
     cut(end);

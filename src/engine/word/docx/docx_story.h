@@ -37,6 +37,9 @@ public:
     // lacks one. A notes part without notes has no text at all.
     // `fileName` names the document in errors.
     DocxStory(pugi::xml_node root, const DocxStyles &styles, const QString &fileName);
+    // The same story read from a copy of `twin`'s XML made while `twin` was
+    // unedited: its text and search index are shared, not built again.
+    DocxStory(pugi::xml_node root, const DocxStyles &styles, const QString &fileName, const DocxStory &twin);
 
     QString text() const override;
     int length() const override;

@@ -73,7 +73,7 @@ DocxStyles::DocxStyles(const DocxStyles &other)
       defaultParagraphStyle_(other.defaultParagraphStyle_),
       defaultCharacterStyle_(other.defaultCharacterStyle_),
       defaultTableStyle_(other.defaultTableStyle_), defaults_(other.defaults_),
-      themeFonts_(other.themeFonts_)
+      themeFonts_(other.themeFonts_), resolved_(other.resolved_)
 {
 }
 
@@ -166,9 +166,9 @@ const DocxStyles::Props &DocxStyles::style(const QString &id, int depth) const
     static const Props none;
     if (id.isEmpty())
         return none;
-    const auto cached = resolved_.constFind(id);
-    if (cached != resolved_.constEnd())
-        return *cached;
+    const auto cached = resolved_.find(id);
+    if (cached != resolved_.end())
+        return cached->second;
     const pugi::xml_node node = byId_.value(id);
     if (!node || depth > kMaxStyleDepth)
         return none;
@@ -179,7 +179,7 @@ const DocxStyles::Props &DocxStyles::style(const QString &id, int depth) const
     const QString base = attr(node.child("w:basedOn"), "w:val");
     if (!base.isEmpty() && base != id)
         p.inherit(style(base, depth + 1));
-    return *resolved_.insert(id, p);
+    return resolved_.insert_or_assign(id, std::move(p)).first->second;
 }
 
 DocxStyles::Props DocxStyles::conditional(const QString &id, const QString &type, int depth) const
@@ -311,10 +311,21 @@ QString DocxStyles::paragraphStyleId(pugi::xml_node paragraph) const
     return byId_.contains(id) ? id : defaultParagraphStyle_;
 }
 
+const DocxStyles::Props &DocxStyles::paragraphStyle(pugi::xml_node paragraph) const
+{
+    const std::string_view id = paragraph.child("w:pPr").child("w:pStyle").attribute("w:val").value();
+    const auto known = paragraphStyles_.find(id);
+    if (known != paragraphStyles_.end())
+        return *known->second;
+    const Props &resolved = style(paragraphStyleId(paragraph));
+    paragraphStyles_.emplace(std::string(id), &resolved);
+    return resolved;
+}
+
 CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) const
 {
     const Props direct = parse(rPr);
-    const Props &paragraphStyle = style(paragraphStyleId(paragraph));
+    const Props &paragraphStyle = this->paragraphStyle(paragraph);
     const Props &characterStyle = style(
         byId_.contains(direct.characterStyle) ? direct.characterStyle : defaultCharacterStyle_);
     const Props table = tableLayer(paragraph);
@@ -351,7 +362,7 @@ int DocxStyles::inheritedHighlight(pugi::xml_node rPr, pugi::xml_node paragraph)
     const Props direct = parse(rPr);
     Props merged = style(byId_.contains(direct.characterStyle) ? direct.characterStyle
                                                                : defaultCharacterStyle_);
-    merged.inherit(style(paragraphStyleId(paragraph)));
+    merged.inherit(paragraphStyle(paragraph));
     merged.inherit(tableLayer(paragraph));
     merged.inherit(defaults_);
     return merged.highlight.value_or(0);
@@ -362,5 +373,5 @@ QString DocxStyles::alignment(pugi::xml_node paragraph) const
     const QString direct = attr(paragraph.child("w:pPr").child("w:jc"), "w:val");
     if (!direct.isEmpty())
         return direct;
-    return style(paragraphStyleId(paragraph)).alignment.value_or(QStringLiteral("left"));
+    return paragraphStyle(paragraph).alignment.value_or(QStringLiteral("left"));
 }

@@ -4,8 +4,8 @@
 // table style with its conditional formats, document defaults, theme fonts,
 // toggle properties) and paragraph alignment. One per document: it caches
 // where the document's table rows stand. A copy shares the read style sheet
-// (never changed after load) and starts with caches of its own, so copies
-// may be used on different threads.
+// (never changed after load) and the styles resolved so far, and keeps
+// caches of its own, so copies may be used on different threads.
 
 #include "engine/word/char_format.h"
 
@@ -15,6 +15,9 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class DocxPackage;
 
@@ -60,6 +63,9 @@ private:
     // What the table style gives text in the cell holding `paragraph`.
     Props tableLayer(pugi::xml_node paragraph) const;
     QString paragraphStyleId(pugi::xml_node paragraph) const;
+    // The resolved style of `paragraph`, looked up by the bytes of its
+    // w:pStyle value.
+    const Props &paragraphStyle(pugi::xml_node paragraph) const;
 
     std::shared_ptr<pugi::xml_document> styles_;
     QHash<QString, pugi::xml_node> byId_;
@@ -68,7 +74,17 @@ private:
     QString defaultTableStyle_;
     Props defaults_;
     QHash<QString, QString> themeFonts_;
-    mutable QHash<QString, Props> resolved_;
+    struct QStringHash {
+        size_t operator()(const QString &s) const { return qHash(s); }
+    };
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    // Node-based maps: a reference to a resolved style stays valid while
+    // others are added.
+    mutable std::unordered_map<QString, Props, QStringHash> resolved_;
+    mutable std::unordered_map<std::string, const Props *, BytesHash, std::equal_to<>> paragraphStyles_;
     // Index and count of the rows of each table seen, by w:tr.
     mutable QHash<const void *, std::pair<int, int>> rows_;
 };

@@ -9,12 +9,11 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
 
-struct zip;
+class ZipReader;
 
 class DocxPackage {
 public:
@@ -89,9 +88,5 @@ private:
     QString path_;
     QString mainPart_;
     QByteArray bytes_;
-    // libzip keeps state in an archive while reading it: every use of
-    // archive_ after loading holds mutex_, and assemble() reads the entries
-    // it copies through an archive of its own over bytes_.
-    zip *archive_ = nullptr;
-    mutable std::mutex mutex_;
+    std::unique_ptr<const ZipReader> zip_;
 };

@@ -52,6 +52,9 @@ QStringView StoryIndex::pieceText(const Piece &piece, int len) const
 
 QString StoryIndex::text() const
 {
+    // Shared, not copied, while nothing has changed.
+    if (!edited_)
+        return original_;
     return mid(0, length());
 }
 

@@ -76,7 +76,7 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package)
       styles_(std::make_unique<DocxStyles>())
 {
     styles_->load(*package_);
-    parsePart(xml_, package_->mainPart());
+    mainPartSize_ = parsePart(xml_, package_->mainPart());
     addStories([this](Part &part) {
         if (!package_->contains(part.name))
             return false;
@@ -93,6 +93,7 @@ DocxDocument::DocxDocument(const DocxDocument &other)
       styles_(std::make_unique<DocxStyles>(*other.styles_))
 {
     xml_.reset(other.xml_);
+    mainPartSize_ = other.mainPartSize_;
     body_ = xml_.document_element().child("w:body");
     main_ = std::make_unique<DocxStory>(body_, *styles_, package_->path(), *other.main_);
     for (const auto &given : other.parts_) {
@@ -119,9 +120,10 @@ std::unique_ptr<DocxDocument> DocxDocument::createBlank()
     return std::unique_ptr<DocxDocument>(new DocxDocument(DocxPackage::blank()));
 }
 
-void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name) const
+qsizetype DocxDocument::parsePart(pugi::xml_document &xml, const QString &name) const
 {
-    const QString error = docx::parse(xml, package_->read(name).value_or(QByteArray()), package_->path(), name);
+    const QByteArray bytes = package_->read(name).value_or(QByteArray());
+    const QString error = docx::parse(xml, bytes, package_->path(), name);
     if (!error.isEmpty())
         throw QmError(QStringLiteral("Cannot open \"%1\": %2 is not well-formed XML (%3).")
                           .arg(package_->path(), name, error));
@@ -130,6 +132,7 @@ void DocxDocument::parsePart(pugi::xml_document &xml, const QString &name) const
         if (QByteArray(encoding.value()).toUpper() != "UTF-8")
             encoding = "UTF-8";
     }
+    return bytes.size();
 }
 
 void DocxDocument::addStories(const PartSource &source)
@@ -327,7 +330,8 @@ StoryText &DocxDocument::story(int index)
 
 QByteArray DocxDocument::documentXml() const
 {
-    return docx::serialize(xml_);
+    // Values are mostly about as long as their tags: a little room to grow.
+    return docx::serialize(xml_, mainPartSize_ + mainPartSize_ / 16);
 }
 
 std::map<QString, QByteArray> DocxDocument::currentParts() const

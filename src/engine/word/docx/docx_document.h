@@ -79,7 +79,8 @@ private:
     // sheet; only reads `other`.
     DocxDocument(const DocxDocument &other);
 
-    void parsePart(pugi::xml_document &xml, const QString &name) const;
+    // Returns the size of the part as read.
+    qsizetype parsePart(pugi::xml_document &xml, const QString &name) const;
     void addStories(const PartSource &source);
     void addHeadersAndFooters(const PartSource &source);
     void addPartStory(const QString &name, const char *rootName, LabelStory kind,
@@ -101,4 +102,5 @@ private:
     std::vector<std::unique_ptr<Part>> parts_;
     std::vector<Story> stories_;
     int mainTextBoxes_ = 0;
+    qsizetype mainPartSize_ = 0;   // as read, in bytes
 };

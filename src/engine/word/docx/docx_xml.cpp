@@ -319,9 +319,10 @@ QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &f
     return QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(result.offset);
 }
 
-QByteArray serialize(const pugi::xml_document &doc)
+QByteArray serialize(const pugi::xml_document &doc, qsizetype sizeHint)
 {
     ByteWriter writer;
+    writer.out.reserve(sizeHint);
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return writer.out;
 }

@@ -63,7 +63,9 @@ inline constexpr int kMaxNesting = 1000;
 // neither be edited safely nor written back as XML that others read.
 QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file,
               const QString &part);
-QByteArray serialize(const pugi::xml_document &doc);
+// `sizeHint`: the expected size, reserved at once (such as the part's size
+// as read), so that a large part is not held twice while the buffer grows.
+QByteArray serialize(const pugi::xml_document &doc, qsizetype sizeHint = 0);
 
 // The nearest ancestor (or the node itself) with the given name.
 pugi::xml_node ancestor(pugi::xml_node node, const char *name);

@@ -69,24 +69,16 @@ std::optional<std::string> declaredPrefix(const char *attributeName)
 
 // Whether every namespace the engine knows is already bound to its own
 // prefix, and no known prefix names another namespace.
-bool prefixesAreCanonical(pugi::xml_node root)
+// Whether the namespaces `e` declares keep their usual prefixes.
+bool declaresCanonicalPrefixes(pugi::xml_node e)
 {
-    std::vector<pugi::xml_node> pending{root};
-    while (!pending.empty()) {
-        const pugi::xml_node e = pending.back();
-        pending.pop_back();
-        for (pugi::xml_attribute a : e.attributes()) {
-            const auto prefix = declaredPrefix(a.name());
-            if (!prefix)
-                continue;
-            const char *known = knownPrefixOf(a.value());
-            if (known ? *prefix != known : isKnownPrefix(*prefix))
-                return false;
-        }
-        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-            if (c.type() == pugi::node_element)
-                pending.push_back(c);
-        }
+    for (pugi::xml_attribute a : e.attributes()) {
+        const auto prefix = declaredPrefix(a.name());
+        if (!prefix)
+            continue;
+        const char *known = knownPrefixOf(a.value());
+        if (known ? *prefix != known : isKnownPrefix(*prefix))
+            return false;
     }
     return true;
 }
@@ -256,8 +248,12 @@ bool holdsOnlyUtf8(pugi::xml_node node)
 // that nests too deeply or holds bytes that are not UTF-8 (pugixml keeps
 // such bytes as they are, and a character reference to a surrogate becomes
 // one).
-void checkTree(const pugi::xml_document &doc, const QString &file, const QString &part)
+// Refuses text that is not UTF-8 and nesting too deep to walk safely, in
+// one pass over the tree; returns whether every known namespace has its
+// usual prefix.
+bool checkTree(const pugi::xml_document &doc, const QString &file, const QString &part)
 {
+    bool canonical = true;
     const auto refuse = [&](const QString &reason) {
         throw QmError(QStringLiteral("Cannot open \"%1\": %2 %3.").arg(file, part, reason));
     };
@@ -266,6 +262,8 @@ void checkTree(const pugi::xml_document &doc, const QString &file, const QString
     while (node) {
         if (!holdsOnlyUtf8(node))
             refuse(QStringLiteral("holds text that is not valid UTF-8"));
+        if (canonical && node.type() == pugi::node_element)
+            canonical = declaresCanonicalPrefixes(node);
         if (const pugi::xml_node child = node.first_child()) {
             if (++depth > kMaxNesting)
                 refuse(QStringLiteral("nests its elements more than %1 levels deep").arg(kMaxNesting));
@@ -278,6 +276,7 @@ void checkTree(const pugi::xml_document &doc, const QString &file, const QString
         }
         node = node.next_sibling();
     }
+    return canonical;
 }
 
 struct ByteWriter : pugi::xml_writer {
@@ -310,9 +309,9 @@ QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &f
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (result) {
-        checkTree(doc, file, part);
+        const bool canonical = checkTree(doc, file, part);
         const pugi::xml_node root = doc.document_element();
-        if (root && !prefixesAreCanonical(root))
+        if (root && !canonical)
             PrefixNormalizer().run(root);
         return {};
     }

@@ -245,13 +245,11 @@ bool holdsOnlyUtf8(pugi::xml_node node)
 }
 
 // Visits every node in document order without recursion, refusing a part
-// that nests too deeply or holds bytes that are not UTF-8 (pugixml keeps
-// such bytes as they are, and a character reference to a surrogate becomes
-// one).
-// Refuses text that is not UTF-8 and nesting too deep to walk safely, in
-// one pass over the tree; returns whether every known namespace has its
+// that nests too deeply or, with `checkText`, holds bytes that are not UTF-8
+// (pugixml keeps such bytes as they are, and a character reference to a
+// surrogate becomes one). Returns whether every known namespace has its
 // usual prefix.
-bool checkTree(const pugi::xml_document &doc, const QString &file, const QString &part)
+bool checkTree(const pugi::xml_document &doc, const QString &file, const QString &part, bool checkText)
 {
     bool canonical = true;
     const auto refuse = [&](const QString &reason) {
@@ -260,7 +258,7 @@ bool checkTree(const pugi::xml_document &doc, const QString &file, const QString
     int depth = 1;
     pugi::xml_node node = doc.first_child();
     while (node) {
-        if (!holdsOnlyUtf8(node))
+        if (checkText && !holdsOnlyUtf8(node))
             refuse(QStringLiteral("holds text that is not valid UTF-8"));
         if (canonical && node.type() == pugi::node_element)
             canonical = declaresCanonicalPrefixes(node);
@@ -309,7 +307,10 @@ QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &f
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (result) {
-        const bool canonical = checkTree(doc, file, part);
+        // Text read from bytes that are all UTF-8, with no character
+        // reference, is UTF-8 too: checked once here rather than per node.
+        const bool clean = QByteArrayView(bytes).isValidUtf8() && !bytes.contains("&#");
+        const bool canonical = checkTree(doc, file, part, !clean);
         const pugi::xml_node root = doc.document_element();
         if (root && !canonical)
             PrefixNormalizer().run(root);

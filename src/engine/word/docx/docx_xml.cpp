@@ -309,7 +309,8 @@ QString parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &f
     if (result) {
         // Text read from bytes that are all UTF-8, with no character
         // reference, is UTF-8 too: checked once here rather than per node.
-        const bool clean = QByteArrayView(bytes).isValidUtf8() && !bytes.contains("&#");
+        const bool clean = QByteArrayView(bytes).isValidUtf8()
+            && !memmem(bytes.constData(), size_t(bytes.size()), "&#", 2);
         const bool canonical = checkTree(doc, file, part, !clean);
         const pugi::xml_node root = doc.document_element();
         if (root && !canonical)

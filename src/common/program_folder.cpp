@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,11 +123,17 @@ QString defaultDatabaseFileName()
 
 void installProgramDefaults(const QString &defaultsFolder)
 {
-    const QString defaults = withSlash(defaultsFolder);
     const QString folder = programFolder();
+    const QString database = defaultDatabaseFileName();
+    const QString names[] = {database, QStringLiteral("templates"), QStringLiteral("help")};
+    // Most starts find everything in place and never need the defaults'
+    // folder, whose lookup resolves the executable's path.
+    if (std::all_of(std::begin(names), std::end(names),
+                    [&](const QString &name) { return QFileInfo::exists(folder + name); }))
+        return;
+    const QString defaults = withSlash(defaultsFolder.isEmpty() ? programDefaultsFolder() : defaultsFolder);
     QStringList failed;
 
-    const QString database = defaultDatabaseFileName();
     if (QFileInfo::exists(defaults + database) && !QFileInfo::exists(folder + database)
         && !copyFileIfMissing(defaults + database, folder + database))
         failed.append(folder + database);

@@ -20,5 +20,7 @@ QString defaultDatabaseFileName();
 // sample templates folder and the help folder from `defaults`. A
 // file already in the program's folder is never replaced, and a copy appears
 // only when complete. Missing defaults are skipped; a copy that fails is
-// reported through the prompt and the program goes on without it.
-void installProgramDefaults(const QString &defaults = programDefaultsFolder());
+// reported through the prompt and the program goes on without it. With no
+// `defaults`, those of programDefaultsFolder(), looked up only when the
+// program's folder lacks something.
+void installProgramDefaults(const QString &defaults = QString());

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,15 +32,19 @@ QString systemReason(int error)
 // creating files meanwhile.
 mode_t currentUmask()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask);
-            }
+    char status[4096];
+    ssize_t got = -1;
+    if (const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        got = ::read(fd, status, sizeof status - 1);
+        ::close(fd);
+    }
+    if (got > 0) {
+        status[got] = '\0';
+        if (const char *line = std::strstr(status, "\nUmask:")) {
+            char *end = nullptr;
+            const unsigned long mask = std::strtoul(line + 7, &end, 8);
+            if (end != line + 7)
+                return mode_t(mask);
         }
     }
     const mode_t mask = ::umask(0);
@@ -112,6 +117,36 @@ int writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
+// A file made empty under a fresh name in `folder`, removed again when it
+// goes out of scope unless it was moved to its final name.
+class PartFile {
+public:
+    PartFile(const QString &folder, const QString &target)
+        : name_(QFile::encodeName(temporaryNameTemplate(folder, QString::fromLatin1(kSuffix))))
+    {
+        const int fd = ::mkostemps(name_.data(), int(std::strlen(kSuffix)), O_CLOEXEC);
+        if (fd < 0)
+            throw cannotWrite(target, systemReason(errno));
+        ::close(fd);
+    }
+    ~PartFile()
+    {
+        if (!placed_)
+            ::unlink(name_.constData());
+    }
+    PartFile(const PartFile &) = delete;
+    PartFile &operator=(const PartFile &) = delete;
+
+    QString path() const { return QFile::decodeName(name_); }
+    const char *name() const { return name_.constData(); }
+    void placed() { placed_ = true; }
+
+private:
+    static constexpr char kSuffix[] = ".part";
+    QByteArray name_;
+    bool placed_ = false;
+};
+
 // Writes a temporary file in `folder` through `write` and hands it to
 // `place`, which moves it to its final name; the temporary file is removed
 // whatever happens. The data reaches the disk before the rename, so the name
@@ -120,21 +155,19 @@ int writeAll(int fd, const QByteArray &bytes)
 QString writeThenPlace(const QString &folder, const QString &target, const FileWriter &write,
                        const std::function<QString(const QString &tmp)> &place)
 {
-    QTemporaryFile tmp(temporaryNameTemplate(folder, QStringLiteral(".part")));
-    if (!tmp.open())
-        throw cannotWrite(target, tmp.errorString());
-    const QString tmpPath = tmp.fileName();
-    tmp.close();
+    PartFile tmp(folder, target);
+    const QString tmpPath = tmp.path();
     try {
         write(tmpPath);
     } catch (const EFileWriteError &e) {
         // The temporary name means nothing to the user; the document does.
         throw cannotWrite(target, e.reason());
     }
-    if (::chmod(QFile::encodeName(tmpPath).constData(), permissionsFor(target)) != 0)
+    if (::chmod(tmp.name(), permissionsFor(target)) != 0)
         throw cannotWrite(target, systemReason(errno));
     syncPath(tmpPath, false, target);
     const QString placed = place(tmpPath);
+    tmp.placed();
     syncPath(folder, true, placed);
     return placed;
 }

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,10 +76,18 @@ QString temporaryNameTemplate(const QString &folder, const QString &suffix)
 void removeStaleTemporaries(const QString &folder)
 {
     const QDir dir(folder);
-    const QStringList names = dir.entryList({kPrefix + u'*'},
-                                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
-                                                | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
+    // The folder is read with readdir: every build into a folder lists it
+    // once, and only names with our prefix need more than a glance.
+    QStringList names;
+    if (DIR *listing = ::opendir(QFile::encodeName(folder).constData())) {
+        const QByteArray prefix = QFile::encodeName(kPrefix);
+        while (const dirent *entry = ::readdir(listing)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(listing);
+    }
+    for (const QString &name : std::as_const(names)) {
         if (!isStale(name))
             continue;
         // Only what this user owns, and never through a link: a shared folder

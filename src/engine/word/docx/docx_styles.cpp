@@ -240,6 +240,8 @@ int indexOf(const std::vector<pugi::xml_node> &list, pugi::xml_node node)
 
 DocxStyles::Props DocxStyles::tableLayer(pugi::xml_node paragraph) const
 {
+    if (!std::strcmp(paragraph.parent().name(), "w:body"))
+        return {};
     const pugi::xml_node tc = docx::ancestor(paragraph, "w:tc");
     const pugi::xml_node tr = docx::ancestor(tc, "w:tr");
     const pugi::xml_node tbl = docx::ancestor(tr, "w:tbl");
@@ -326,8 +328,9 @@ CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) cons
 {
     const Props direct = parse(rPr);
     const Props &paragraphStyle = this->paragraphStyle(paragraph);
-    const Props &characterStyle = style(
-        byId_.contains(direct.characterStyle) ? direct.characterStyle : defaultCharacterStyle_);
+    const Props &characterStyle = direct.characterStyle.isEmpty()
+        ? style(defaultCharacterStyle_)
+        : style(byId_.contains(direct.characterStyle) ? direct.characterStyle : defaultCharacterStyle_);
     const Props table = tableLayer(paragraph);
 
     Props merged = direct;
@@ -346,7 +349,8 @@ CharFormat DocxStyles::format(pugi::xml_node rPr, pugi::xml_node paragraph) cons
     };
 
     CharFormat f;
-    f.name = merged.font.value_or(QString::fromLatin1(kBuiltInFont));
+    static const QString builtInFont = QString::fromLatin1(kBuiltInFont);
+    f.name = merged.font ? *merged.font : builtInFont;
     f.halfPoints = merged.halfPoints.value_or(kBuiltInHalfPoints);
     f.bold = toggle(&Props::bold);
     f.italic = toggle(&Props::italic);

@@ -213,6 +213,7 @@ void DocxPackage::findMainPart()
         fail(QStringLiteral("the package holds no %1").arg(mainPart_));
     // Named as the zip names it, so a save replaces that very entry.
     mainPart_ = zip_->entries()[std::size_t(index)].name;
+    documentRelationships_ = relationships(mainPart_);
 }
 
 // Part names compare without regard to letter case in a package.
@@ -241,20 +242,10 @@ std::optional<QByteArray> DocxPackage::read(const QString &name) const
 QByteArray DocxPackage::assemble(const std::map<QString, QByteArray> &replaced,
                                  const QString &path) const
 {
-    const std::set<QString> dropped = macroParts();
+    const SaveChanges &changes = saveChanges();
+    const std::set<QString> &dropped = changes.dropped;
     std::map<QString, QByteArray> parts = replaced;
-    const QString typesPart = QStringLiteral("[Content_Types].xml");
-    if (!parts.count(typesPart)) {
-        const QByteArray types = documentContentTypes(dropped);
-        if (!types.isEmpty())
-            parts[typesPart] = types;
-    }
-    const QString mainRels = relationshipsPart(mainPart_);
-    if (!dropped.empty() && !parts.count(mainRels)) {
-        const QByteArray rels = withoutRelationshipsTo(mainRels, dropped);
-        if (!rels.isEmpty())
-            parts[mainRels] = rels;
-    }
+    parts.insert(changes.parts.begin(), changes.parts.end());   // the given parts win
     ZipWriter out;
     qsizetype replacedBytes = 0;
     for (const auto &[name, data] : parts)
@@ -276,6 +267,26 @@ QByteArray DocxPackage::assemble(const std::map<QString, QByteArray> &replaced,
         throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, e.message()));
     }
     return out.finish();
+}
+
+const DocxPackage::SaveChanges &DocxPackage::saveChanges() const
+{
+    std::call_once(saveChangesOnce_, [this] {
+        SaveChanges changes;
+        changes.dropped = macroParts();
+        const QString typesPart = QStringLiteral("[Content_Types].xml");
+        const QByteArray types = documentContentTypes(changes.dropped);
+        if (!types.isEmpty())
+            changes.parts[typesPart] = types;
+        const QString mainRels = relationshipsPart(mainPart_);
+        if (!changes.dropped.empty()) {
+            const QByteArray rels = withoutRelationshipsTo(mainRels, changes.dropped);
+            if (!rels.isEmpty())
+                changes.parts[mainRels] = rels;
+        }
+        saveChanges_ = std::move(changes);
+    });
+    return saveChanges_;
 }
 
 void DocxPackage::write(const QString &path, const std::map<QString, QByteArray> &replaced) const
@@ -388,7 +399,7 @@ QByteArray DocxPackage::withoutRelationshipsTo(const QString &relsPart, const st
     if (!bytes || !docx::parse(doc, *bytes, path_, relsPart).isEmpty())
         return {};
     bool changed = false;
-    for (const Relationship &rel : relationships(mainPart_)) {
+    for (const Relationship &rel : documentRelationships_) {
         if (rel.external || !dropped.count(rel.target.toLower()))
             continue;
         const QByteArray id = rel.id.toUtf8();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -61,7 +62,8 @@ public:
     std::vector<Relationship> relationships(const QString &part) const;
     // Where the relationships of `part` are kept: "word/_rels/document.xml.rels".
     static QString relationshipsPart(const QString &part);
-    std::vector<Relationship> documentRelationships() const { return relationships(mainPart_); }
+    // The main part's relationships, read once when the package is loaded.
+    const std::vector<Relationship> &documentRelationships() const { return documentRelationships_; }
     // The part of the first document relationship whose type ends with
     // "/<kind>", else `fallback`.
     QString documentPart(const QString &kind, const QString &fallback) const;
@@ -84,9 +86,20 @@ private:
     std::set<QString> macroParts() const;
     QByteArray documentContentTypes(const std::set<QString> &dropped) const;
     QByteArray withoutRelationshipsTo(const QString &relsPart, const std::set<QString> &dropped) const;
+    // What every save changes besides the parts it is given: the macro parts
+    // left out (lower-case names), and the content types and document
+    // relationships rewritten for that. Worked out on the first save.
+    struct SaveChanges {
+        std::set<QString> dropped;
+        std::map<QString, QByteArray> parts;
+    };
+    const SaveChanges &saveChanges() const;
 
     QString path_;
     QString mainPart_;
     QByteArray bytes_;
     std::unique_ptr<const ZipReader> zip_;
+    std::vector<Relationship> documentRelationships_;
+    mutable std::once_flag saveChangesOnce_;
+    mutable SaveChanges saveChanges_;
 };

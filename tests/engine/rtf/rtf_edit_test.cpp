@@ -160,6 +160,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          u"{{A}}"_qs, u"V z\r"_qs},
         {"tracked deletion inside the tag", "x \\{\\{N{\\deleted old}ame\\}\\} y\\par}", u"{{Name}}"_qs,
          u"x V y\r"_qs},
+        {"deleted section break right after the tag", "x \\{\\{A\\}\\}{\\deleted\\sect} y\\par}", u"{{A}}"_qs,
+         u"x V y\r"_qs},
     };
     for (const TagCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -567,11 +567,14 @@ void Reader::word(const RtfToken &t)
     }
     auto ch = characterWords().constFind(QByteArray::fromRawData(name.data(), name.size()));
     if (ch != characterWords().constEnd()) {
+        const size_t before = units().size();
         textChar(*ch, t.start, t.end);
         if (*ch == u'\r')
             paragraphEnd(0);
         else if (name == "sect") {
-            units().back().flags |= RtfUnit::Kept;
+            // A section break in deleted text adds no character to keep.
+            if (units().size() > before)
+                units().back().flags |= RtfUnit::Kept;
             if (currentBuffer() == 0)
                 ++m_section;   // the headers and footers that follow are the next section's
         }

@@ -12,8 +12,10 @@ child process, in milliseconds. A few warm-up runs come first and are not
 counted.
 
   bench/single_build_latency.py [--runs 200] [--quillmere build/bin/quillmere-fill]
-                                [--dir FOLDER] [--replace]
+                                [--against OTHER] [--dir FOLDER] [--replace]
 
+--against runs a second quillmere-fill (an older build, say) alternately with
+the first, run for run, so that both see the same load, and prints both;
 --dir puts the template and results in FOLDER (default: a temporary folder,
 which is where /tmp is: pick a folder on the disk you care about);
 --replace writes every run over the same output file.
@@ -47,7 +49,8 @@ def three_pages(path):
 def run_once(command):
     """Wall and CPU milliseconds of one run of `command`; raises when it fails."""
     start = time.perf_counter()
-    pid = os.posix_spawn(command[0], command, os.environ)
+    pid = os.posix_spawn(command[0], command, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
@@ -60,9 +63,11 @@ def main():
     ap.add_argument('--runs', type=int, default=200)
     ap.add_argument('--warmup', type=int, default=10)
     ap.add_argument('--quillmere', default=str(ROOT / 'build' / 'bin' / 'quillmere-fill'))
+    ap.add_argument('--against', default=None)
     ap.add_argument('--dir', default=None)
     ap.add_argument('--replace', action='store_true')
     args = ap.parse_args()
+    programs = [args.quillmere] + ([args.against] if args.against else [])
 
     with tempfile.TemporaryDirectory(dir=args.dir) as tmp:
         folder = Path(tmp)
@@ -71,19 +76,24 @@ def main():
         sets = []
         for name in TAGS:
             sets += ['--set', f'{name}=Value of {name}']
-        walls, cpus = [], []
+        walls = {p: [] for p in programs}
+        cpus = {p: [] for p in programs}
         for i in range(args.warmup + args.runs):
-            out = folder / ('out.docx' if args.replace else f'out{i}.docx')
-            wall, cpu = run_once([args.quillmere, 'build', str(template), '-o', str(out), *sets])
-            if not args.replace:
-                out.unlink()
-            if i >= args.warmup:
-                walls.append(wall)
-                cpus.append(cpu)
+            for k, program in enumerate(programs):
+                out = folder / (f'out{k}.docx' if args.replace else f'out{k}-{i}.docx')
+                wall, cpu = run_once([program, 'build', str(template), '-o', str(out), *sets])
+                if not args.replace:
+                    out.unlink()
+                if i >= args.warmup:
+                    walls[program].append(wall)
+                    cpus[program].append(cpu)
         print(f'single build of a 3-page template ({len(TAGS)} tags), {args.runs} runs in {folder.parent}:')
-        print(f'  wall ms: median {statistics.median(walls):.2f}  min {min(walls):.2f}  '
-              f'p90 {statistics.quantiles(walls, n=10)[-1]:.2f}')
-        print(f'  cpu ms:  median {statistics.median(cpus):.2f}  min {min(cpus):.2f}')
+        for program in programs:
+            w, c = walls[program], cpus[program]
+            print(f'{program}')
+            print(f'  wall ms: median {statistics.median(w):.2f}  min {min(w):.2f}  '
+                  f'p90 {statistics.quantiles(w, n=10)[-1]:.2f}')
+            print(f'  cpu ms:  median {statistics.median(c):.2f}  min {min(c):.2f}')
 
 
 if __name__ == '__main__':

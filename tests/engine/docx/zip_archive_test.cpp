@@ -67,7 +67,7 @@ std::pair<zip_int64_t, QByteArray> libzipView(const QByteArray &zip, const char 
 QString failure(const QByteArray &zip)
 {
     try {
-        const ZipReader reader(zip);
+        const ZipReader reader(zip, 100);
         for (const ZipEntry &e : reader.entries())
             reader.read(e);
     } catch (const EZipFormatError &e) {
@@ -130,8 +130,9 @@ TEST(ZipArchive, Zip64RecordsAndExtraFieldsAreReadAndWritten)
     const auto [libzipCount, libzipContent] = libzipView(many, "p65536");
     EXPECT_EQ(libzipCount, count);
     EXPECT_EQ(libzipContent, QByteArray::number(65536 * 7));
-    const ZipReader reader(many);
+    const ZipReader reader(many, count);
     ASSERT_EQ(reader.entries().size(), std::size_t(count));
+    EXPECT_THROW(ZipReader(many, count - 1), EZipFormatError);
     EXPECT_EQ(reader.read(reader.entries()[reader.find(QStringLiteral("p65536"))]), QByteArray::number(65536 * 7));
 
     // An entry whose sizes and offset stand in a zip64 extra field, as
@@ -151,7 +152,7 @@ TEST(ZipArchive, Zip64RecordsAndExtraFieldsAreReadAndWritten)
     QByteArray end = plain.mid(endRecord(plain));
     put32(end, 12, quint32(header.size() + extra.size()));
     const QByteArray wide = plain.left(cd) + header + extra + end;
-    const ZipReader wideReader(wide);
+    const ZipReader wideReader(wide, 1);
     ASSERT_EQ(wideReader.entries().size(), 1u);
     EXPECT_EQ(wideReader.read(wideReader.entries()[0]), QByteArray("zip64 content"));
     EXPECT_EQ(libzipView(wide, "word/document.xml").second, QByteArray("zip64 content"));
@@ -171,7 +172,7 @@ TEST(ZipArchive, CopiedEntriesKeepTheirBytesAndNamesTheirMeaning)
     QByteArray bytes = source.finish();
     const qsizetype firstCentral = centralHeader(bytes);
     bytes[firstCentral + 9] = 0;   // the UTF-8 mark of "\x9A.xml", which is not UTF-8
-    const ZipReader reader(bytes);
+    const ZipReader reader(bytes, 2);
     ASSERT_EQ(reader.entries().size(), 2u);
     EXPECT_EQ(reader.entries()[0].name, QStringLiteral(u"Ü.xml"));
     EXPECT_EQ(reader.entries()[1].name, QStringLiteral(u"été.xml"));
@@ -182,7 +183,7 @@ TEST(ZipArchive, CopiedEntriesKeepTheirBytesAndNamesTheirMeaning)
     for (const ZipEntry &e : reader.entries())
         copy.copy(e, reader.storedData(e));
     const QByteArray copied = copy.finish();
-    const ZipReader again(copied);
+    const ZipReader again(copied, 2);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(again.storedData(again.entries()[i]), reader.storedData(reader.entries()[i]));
         EXPECT_EQ(again.entries()[i].crc, reader.entries()[i].crc);

@@ -151,7 +151,7 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
         package->fail(QStringLiteral("it is not a Word document"));
 
     try {
-        package->zip_ = std::make_unique<const ZipReader>(package->bytes_);
+        package->zip_ = std::make_unique<const ZipReader>(package->bytes_, quint64(kMaxEntries));
     } catch (const EZipFormatError &e) {
         package->fail(e.message());
     }
@@ -177,11 +177,8 @@ std::shared_ptr<const DocxPackage> DocxPackage::blank()
 
 void DocxPackage::checkSizes() const
 {
-    const std::vector<ZipEntry> &entries = zip_->entries();
-    if (qint64(entries.size()) > kMaxEntries)
-        fail(QStringLiteral("the package has too many entries to open safely"));
     qint64 total = 0;
-    for (const ZipEntry &entry : entries) {
+    for (const ZipEntry &entry : zip_->entries()) {
         const QString &name = entry.name;
         if (leavesPackage(name))
             fail(QStringLiteral("the zip package is damaged (the entry \"%1\" names a place outside it)").arg(name));

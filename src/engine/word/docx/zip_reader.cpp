@@ -89,7 +89,7 @@ QString asciiFolded(QString name)
 
 } // namespace
 
-ZipReader::ZipReader(const QByteArray &bytes) : bytes_(bytes)
+ZipReader::ZipReader(const QByteArray &bytes, quint64 maxEntries) : bytes_(bytes)
 {
     const qsizetype size = bytes_.size();
     const char *data = bytes_.constData();
@@ -123,16 +123,18 @@ ZipReader::ZipReader(const QByteArray &bytes) : bytes_(bytes)
         }
         if (!singleVolume || directoryOffset > directoryEnd || directorySize > directoryEnd - directoryOffset)
             continue;
-        readCentralDirectory(directoryOffset, directorySize, count);
+        readCentralDirectory(directoryOffset, directorySize, count, maxEntries);
         return;
     }
     damaged();
 }
 
-void ZipReader::readCentralDirectory(quint64 offset, quint64 size, quint64 count)
+void ZipReader::readCentralDirectory(quint64 offset, quint64 size, quint64 count, quint64 maxEntries)
 {
     if (count > size / kCentralSize)
         damaged();
+    if (count > maxEntries)
+        throw EZipFormatError(QStringLiteral("the package has too many entries to open safely"));
     entries_.reserve(count);
     const char *at = bytes_.constData() + offset;
     const char *const end = at + size;

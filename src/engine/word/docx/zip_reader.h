@@ -44,8 +44,9 @@ public:
 
     // Parses the central directory of `bytes` (shared, not copied).
     // Throws EZipFormatError("the zip package is damaged") when they are not
-    // a whole, single-volume zip archive.
-    explicit ZipReader(const QByteArray &bytes);
+    // a whole, single-volume zip archive, and before reading any entry when
+    // the archive declares more than `maxEntries`.
+    ZipReader(const QByteArray &bytes, quint64 maxEntries);
 
     const std::vector<ZipEntry> &entries() const { return entries_; }
     // The index of the entry named `name`, compared exactly and then without
@@ -57,7 +58,7 @@ public:
     QByteArray read(const ZipEntry &entry) const;
 
 private:
-    void readCentralDirectory(quint64 offset, quint64 size, quint64 count);
+    void readCentralDirectory(quint64 offset, quint64 size, quint64 count, quint64 maxEntries);
 
     QByteArray bytes_;
     std::vector<ZipEntry> entries_;

@@ -52,6 +52,8 @@ constexpr int kMinFontSize = 4;
 constexpr int kMaxFontSize = 72;
 // Narrow enough that the whole formatting bar fits beside the tree.
 constexpr int kComboWidth = 112;
+// Marks the extra item of a font that is not installed.
+constexpr int kNotInstalledRole = Qt::UserRole + 1;
 
 // A menu item with a caption of its own that runs `action`.
 void addMenuAlias(QMenu *menu, const QString &caption, QAction *action)
@@ -598,9 +600,7 @@ void TfrmMDIMain::ShowLabelFormat(const TWordLabel *label)
     if (!label)
         return;
     const TLabelFont &font = label->Font();
-    const int fontIndex = actFontName->findText(font.Name(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (fontIndex >= 0)
-        actFontName->setCurrentIndex(fontIndex);
+    ShowFontName(font.Name());
     FChangeSize = false;
     actFontSize->setValue(qRound(font.Size()));
     FChangeSize = true;
@@ -608,6 +608,22 @@ void TfrmMDIMain::ShowLabelFormat(const TWordLabel *label)
     actionItalic->setChecked(font.HasStyle(TFontStyle::Italic));
     actionUnderline->setChecked(font.HasStyle(TFontStyle::Underline));
     actionStrike->setChecked(font.HasStyle(TFontStyle::StrikeOut));
+}
+
+// A font the document names but this machine lacks is shown all the same,
+// as an extra first item that goes again when another font is shown.
+void TfrmMDIMain::ShowFontName(const QString &name)
+{
+    if (actFontName->count() > 0 && actFontName->itemData(0, kNotInstalledRole).toBool())
+        actFontName->removeItem(0);
+    int index = actFontName->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0 && !name.isEmpty()) {
+        actFontName->insertItem(0, name);
+        actFontName->setItemData(0, true, kNotInstalledRole);
+        actFontName->setItemData(0, QStringLiteral("%1 (not installed)").arg(name), Qt::ToolTipRole);
+        index = 0;
+    }
+    actFontName->setCurrentIndex(index);
 }
 
 void TfrmMDIMain::FillFontList()

@@ -47,6 +47,7 @@ public:
     void ShowLabelFormat(const TWordLabel *label);
 
     void FillFontList();
+    void ShowFontName(const QString &name);
     void FillProfileList();
 
     // The "Open recent" sub-menu, oldest first, at most ten entries.

@@ -129,14 +129,13 @@ TEST_F(MainWindowPagesTest, SizeEditClampsAndAppliesToTheCurrentTag)
     }
 }
 
-TEST_F(MainWindowPagesTest, TagInAFontNotInstalledKeepsTheNameAndSendsNoSizeBack)
+TEST_F(MainWindowPagesTest, TagInAFontNotInstalledShowsItsNameAndSendsNoSizeBack)
 {
     TWorkPage *page = open(docx(QStringLiteral("t.docx")));
     TWordLabel *current = page->CurrentLabel();
     ASSERT_NE(current, nullptr);
     const double sizeBefore = current->Font().Size();
     auto *fonts = part<QComboBox>("actFontName");
-    const QString shownFont = fonts->currentText();
 
     TWordLabel other;
     other.Font().SetName(QStringLiteral("No Such Typeface 7"));
@@ -145,17 +144,19 @@ TEST_F(MainWindowPagesTest, TagInAFontNotInstalledKeepsTheNameAndSendsNoSizeBack
     other.Font().SetStyle(TFontStyle::StrikeOut, true);
     window->ShowLabelFormat(&other);
 
-    EXPECT_EQ(fonts->currentText(), shownFont);
+    // The tag's own font is shown, though no such font is installed.
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("No Such Typeface 7"));
     EXPECT_EQ(part<QSpinBox>("actFontSize")->value(), qRound(sizeBefore + 5));
     EXPECT_TRUE(action("actionBold")->isChecked());
     EXPECT_FALSE(action("actionItalic")->isChecked());
     EXPECT_TRUE(action("actionStrike")->isChecked());
     EXPECT_EQ(current->Font().Size(), sizeBefore);
 
-    // A font that is installed is shown.
+    // A font that is installed is shown, and the extra item goes.
     other.Font().SetName(fonts->itemText(fonts->count() - 1));
     window->ShowLabelFormat(&other);
-    EXPECT_EQ(fonts->currentIndex(), fonts->count() - 1);
+    EXPECT_EQ(fonts->findText(QStringLiteral("No Such Typeface 7")), -1);
+    EXPECT_EQ(fonts->currentText(), other.Font().Name());
 }
 
 TEST_F(MainWindowPagesTest, StyleAndColourCommandsReachTheCurrentTag)

@@ -228,6 +228,9 @@ TEST(RtfReader, StoriesBesidesTheMainOne)
          {u"Footnotes: one\rtwo\r"_qs, u"Endnotes: end\r"_qs}},
         {"a note or header cut short by the end of the file is left out",
          "{\\rtf1 A{\\footnote one}B{\\footnote two{\\header H", {u"Footnotes: one\r"_qs}},
+        {"a note or header inside another story is passed over",
+         "{\\rtf1{\\header H{\\footnote in header}I\\par}A{\\footnote one{\\footnote inner}two}\\par}",
+         {u"Header 1: HI\r"_qs, u"Footnotes: onetwo\r"_qs}},
         {"text boxes of the main text before those of a header",
          "{\\rtf1{\\header H{\\shp{\\*\\shpinst{\\shptxt in header\\par}}}\\par}"
          "A{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 1}}{\\shptxt in text}}{\\shprslt{\\pict 00}}}\\par}",

@@ -868,9 +868,18 @@ bool Reader::enterStory(Group &g, const RtfToken &t)
                                                   "footer", "footerl", "footerr", "footerf"};
     const QByteArray word = QByteArray::fromRawData(name.data(), name.size());
     int buffer = -1;
-    if (g.dest == Dest::Main && headerFooter.contains(word)) {
+    // Headers, footers and notes belong to the main text: one met inside
+    // another story (a note in a note or a header) would cut that story in
+    // two, and no word processor reads it, so its text is passed over.
+    const bool inMainText = g.dest == Dest::Main && g.buffer == 0;
+    if (g.dest == Dest::Main && !inMainText && (headerFooter.contains(word) || name == "footnote")) {
+        g.dest = Dest::Skip;
+        g.starred = false;
+        return true;
+    }
+    if (inMainText && headerFooter.contains(word)) {
         buffer = headerFooterBuffer(name);
-    } else if (g.dest == Dest::Main && name == "footnote") {
+    } else if (inMainText && name == "footnote") {
         if (m_footnotes < 0)
             m_footnotes = newBuffer(StoryBuffer::Role::Footnotes);
         buffer = m_footnotes;

@@ -6,8 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libqt6test6 qt6-qpa-plugins libqt6svg6
-  zlib1g-dev libpugixml-dev libsqlite3-dev libicu-dev
-  libzip-dev   # the tests build and inspect packages with it
+  libzip-dev libpugixml-dev libsqlite3-dev libicu-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libreoffice-writer-nogui

@@ -4,14 +4,14 @@
 #include "common/regular_file.h"
 #include "engine/word/file_output.h"
 #include "engine/word/docx/docx_xml.h"
-#include "engine/word/docx/zip_reader.h"
-#include "engine/word/docx/zip_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <cstring>
+#include <functional>
+#include <zip.h>
 
 namespace {
 
@@ -26,6 +26,85 @@ bool holdsStream(const QByteArray &bytes, const char *name)
         wide += '\0';
     }
     return bytes.contains(wide);
+}
+
+// Builds a zip archive in memory; `fill` adds the entries. Returns an empty
+// array and sets `error` on failure.
+QByteArray buildZip(const std::function<bool(zip_t *)> &fill, QString &error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!buffer) {
+        error = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return {};
+    }
+    zip_source_keep(buffer);
+    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &ze);
+    QByteArray out;
+    if (!archive) {
+        error = QString::fromUtf8(zip_error_strerror(&ze));
+    } else if (!fill(archive)) {
+        error = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+    } else if (zip_close(archive) != 0) {
+        error = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+    } else {
+        zip_stat_t st;
+        if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+            out.resize(qsizetype(st.size));
+            const zip_int64_t got = zip_source_read(buffer, out.data(), st.size);
+            zip_source_close(buffer);
+            if (got != zip_int64_t(st.size)) {
+                out.clear();
+                error = QStringLiteral("the archive could not be assembled");
+            }
+        } else {
+            error = QStringLiteral("the archive could not be assembled");
+        }
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&ze);
+    return out;
+}
+
+// Deflate level of the parts a save writes anew. Level 1 compresses
+// document parts two to three times faster than the default (6) and libzip's
+// own default (9), and the files come out about a tenth larger.
+constexpr zip_uint32_t kDeflateLevel = 1;
+
+// A read-only archive over `bytes`, which must outlive it; null when they
+// are not a zip archive.
+zip_t *openArchive(const QByteArray &bytes)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_t *archive = nullptr;
+    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
+    if (src)
+        // No consistency check between local and central headers: real
+        // packages differ there in harmless fields (times, flags), and other
+        // readers open them; each entry's CRC is still checked as it is read.
+        archive = zip_open_from_source(src, ZIP_RDONLY, &ze);
+    if (!archive && src)
+        zip_source_free(src);
+    zip_error_fini(&ze);
+    return archive;
+}
+
+bool addBuffer(zip_t *archive, const char *name, const QByteArray &data)
+{
+    zip_source_t *src = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+    if (!src)
+        return false;
+    const zip_int64_t added = zip_file_add(archive, name, src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (added < 0) {
+        zip_source_free(src);
+        return false;
+    }
+    return zip_set_file_compression(archive, zip_uint64_t(added), ZIP_CM_DEFLATE, kDeflateLevel) == 0;
 }
 
 const char kBlankContentTypes[] =
@@ -115,7 +194,11 @@ bool DocxPackage::isEncrypted(const QByteArray &bytes)
         && (holdsStream(bytes, "EncryptedPackage") || holdsStream(bytes, "EncryptionInfo"));
 }
 
-DocxPackage::~DocxPackage() = default;
+DocxPackage::~DocxPackage()
+{
+    if (archive_)
+        zip_discard(archive_);
+}
 
 void DocxPackage::fail(const QString &reason) const
 {
@@ -150,11 +233,9 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
     if (!bytes.startsWith("PK\x03\x04") && !bytes.startsWith("PK\x05\x06"))
         package->fail(QStringLiteral("it is not a Word document"));
 
-    try {
-        package->zip_ = std::make_unique<const ZipReader>(package->bytes_, quint64(kMaxEntries));
-    } catch (const EZipFormatError &e) {
-        package->fail(e.message());
-    }
+    package->archive_ = openArchive(package->bytes_);
+    if (!package->archive_)
+        package->fail(QStringLiteral("the zip package is damaged"));
     package->checkSizes();
     package->findMainPart();
     return package;
@@ -162,32 +243,45 @@ std::shared_ptr<const DocxPackage> DocxPackage::fromBytes(const QByteArray &byte
 
 std::shared_ptr<const DocxPackage> DocxPackage::blank()
 {
-    static const char *const parts[][2] = {
-        {"[Content_Types].xml", kBlankContentTypes},
-        {"_rels/.rels", kBlankRootRels},
-        {"word/document.xml", kBlankDocument},
-        {"word/_rels/document.xml.rels", kBlankDocumentRels},
-        {"word/styles.xml", kBlankStyles},
-    };
-    ZipWriter zip;
-    for (const auto &part : parts)
-        zip.add(part[0], QByteArrayView(part[1]));
-    return fromBytes(zip.finish(), QString());
+    QString error;
+    const QByteArray bytes = buildZip(
+        [](zip_t *archive) {
+            static const QByteArray parts[][2] = {
+                {"[Content_Types].xml", kBlankContentTypes},
+                {"_rels/.rels", kBlankRootRels},
+                {"word/document.xml", kBlankDocument},
+                {"word/_rels/document.xml.rels", kBlankDocumentRels},
+                {"word/styles.xml", kBlankStyles},
+            };
+            for (const auto &part : parts) {
+                if (!addBuffer(archive, part[0].constData(), part[1]))
+                    return false;
+            }
+            return true;
+        },
+        error);
+    return fromBytes(bytes, QString());
 }
 
 void DocxPackage::checkSizes() const
 {
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    if (count > kMaxEntries)
+        fail(QStringLiteral("the package has too many entries to open safely"));
     qint64 total = 0;
-    for (const ZipEntry &entry : zip_->entries()) {
-        const QString &name = entry.name;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(archive_, zip_uint64_t(i), 0, &st) != 0)
+            fail(QStringLiteral("the zip package is damaged"));
+        const QString name = QString::fromUtf8(st.name);
         if (leavesPackage(name))
             fail(QStringLiteral("the zip package is damaged (the entry \"%1\" names a place outside it)").arg(name));
-        if (entry.encrypted())
+        if (st.encryption_method != ZIP_EM_NONE)
             fail(QStringLiteral("the document is password-protected"));
-        if (entry.size > quint64(kMaxEntrySize))
+        const qint64 size = qint64(st.size);
+        if (size > kMaxEntrySize || size < 0)
             fail(QStringLiteral("the entry %1 is too large to open safely").arg(name));
-        const qint64 size = qint64(entry.size);
-        if (size > kRatioCheckedFrom && size / std::max<qint64>(qint64(entry.compressedSize), 1) > kMaxRatio)
+        if (size > kRatioCheckedFrom && size / std::max<qint64>(qint64(st.comp_size), 1) > kMaxRatio)
             fail(QStringLiteral("the entry %1 is compressed too strongly to open safely").arg(name));
         total += size;
         if (total > kMaxTotalSize)
@@ -209,31 +303,50 @@ void DocxPackage::findMainPart()
     if (index < 0)
         fail(QStringLiteral("the package holds no %1").arg(mainPart_));
     // Named as the zip names it, so a save replaces that very entry.
-    mainPart_ = zip_->entries()[std::size_t(index)].name;
+    mainPart_ = QString::fromUtf8(zip_get_name(archive_, zip_uint64_t(index), 0));
     documentRelationships_ = relationships(mainPart_);
 }
 
 // Part names compare without regard to letter case in a package.
 qint64 DocxPackage::locate(const QString &name) const
 {
-    return zip_->find(name);
+    const QByteArray utf8 = name.toUtf8();
+    const zip_int64_t exact = zip_name_locate(archive_, utf8.constData(), 0);
+    return exact >= 0 ? exact : zip_name_locate(archive_, utf8.constData(), ZIP_FL_NOCASE);
 }
 
 bool DocxPackage::contains(const QString &name) const
 {
+    const std::lock_guard lock(mutex_);
     return locate(name) >= 0;
 }
 
 std::optional<QByteArray> DocxPackage::read(const QString &name) const
 {
-    const qint64 index = locate(name);
+    const std::lock_guard lock(mutex_);
+    const zip_int64_t index = locate(name);
     if (index < 0)
         return std::nullopt;
-    try {
-        return zip_->read(zip_->entries()[std::size_t(index)]);
-    } catch (const EZipFormatError &e) {
-        fail(e.message());
+    zip_stat_t st;
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &st) != 0)
+        fail(QStringLiteral("the zip package is damaged"));
+    zip_file_t *file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    if (!file) {
+        if (zip_error_code_zip(zip_get_error(archive_)) == ZIP_ER_NOPASSWD)
+            fail(QStringLiteral("the document is password-protected"));
+        fail(QStringLiteral("the zip package is damaged"));
     }
+    // The declared size may lie: never read more than it, and check that the
+    // stream really ends there.
+    QByteArray data;
+    data.resize(qsizetype(st.size));
+    const zip_int64_t got = zip_fread(file, data.data(), st.size);
+    char extra;
+    const zip_int64_t more = got == zip_int64_t(st.size) ? zip_fread(file, &extra, 1) : 0;
+    zip_fclose(file);
+    if (got != zip_int64_t(st.size) || more != 0)
+        fail(QStringLiteral("the entry %1 of the zip package is damaged").arg(name));
+    return data;
 }
 
 QByteArray DocxPackage::assemble(const std::map<QString, QByteArray> &replaced,
@@ -243,27 +356,54 @@ QByteArray DocxPackage::assemble(const std::map<QString, QByteArray> &replaced,
     const std::set<QString> &dropped = changes.dropped;
     std::map<QString, QByteArray> parts = replaced;
     parts.insert(changes.parts.begin(), changes.parts.end());   // the given parts win
-    ZipWriter out;
-    qsizetype replacedBytes = 0;
-    for (const auto &[name, data] : parts)
-        replacedBytes += data.size();
-    out.reserve(bytes_.size() + replacedBytes / 2);
-    try {
-        for (const ZipEntry &entry : zip_->entries()) {
-            if (dropped.count(entry.name.toLower()))
-                continue;
-            const auto hit = parts.find(entry.name);
-            if (hit != parts.end())
-                out.add(entry.utf8Name, hit->second);
-            else if (entry.isFolder())
-                out.addFolder(entry.utf8Name);
-            else
-                out.copy(entry, zip_->storedData(entry));
-        }
-    } catch (const EZipFormatError &e) {
-        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, e.message()));
-    }
-    return out.finish();
+    zip_t *source = openArchive(bytes_);
+    if (!source)
+        throw QmError(QStringLiteral("Cannot write \"%1\": the template's package cannot be read again.").arg(path));
+    QString error;
+    const QByteArray bytes = buildZip(
+        [&](zip_t *out) {
+            const zip_int64_t count = zip_get_num_entries(source, 0);
+            for (zip_int64_t i = 0; i < count; ++i) {
+                zip_stat_t st;
+                if (zip_stat_index(source, zip_uint64_t(i), 0, &st) != 0)
+                    return false;
+                if (dropped.count(QString::fromUtf8(st.name).toLower()))
+                    continue;
+                const auto hit = parts.find(QString::fromUtf8(st.name));
+                if (hit != parts.end()) {
+                    if (!addBuffer(out, st.name, hit->second))
+                        return false;
+                    continue;
+                }
+                const QByteArray name(st.name);
+                if (name.endsWith('/')) {
+                    if (zip_dir_add(out, st.name, ZIP_FL_ENC_UTF_8) < 0)
+                        return false;
+                    continue;
+                }
+                // Deflated and stored entries are copied as their compressed
+                // bytes; anything else is recompressed from its content.
+                const bool raw = st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE;
+                zip_source_t *src = zip_source_zip(out, source, zip_uint64_t(i),
+                                                   raw ? ZIP_FL_COMPRESSED : 0, 0, -1);
+                if (!src)
+                    return false;
+                const zip_int64_t added = zip_file_add(out, st.name, src, ZIP_FL_ENC_UTF_8);
+                if (added < 0) {
+                    zip_source_free(src);
+                    return false;
+                }
+                if (raw && zip_set_file_compression(out, zip_uint64_t(added), st.comp_method, 0) != 0)
+                    return false;
+                zip_file_set_mtime(out, zip_uint64_t(added), st.mtime, 0);
+            }
+            return true;
+        },
+        error);
+    zip_discard(source);
+    if (bytes.isEmpty())
+        throw QmError(QStringLiteral("Cannot write \"%1\": %2.").arg(path, error));
+    return bytes;
 }
 
 const DocxPackage::SaveChanges &DocxPackage::saveChanges() const

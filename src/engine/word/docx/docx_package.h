@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-class ZipReader;
+struct zip;
 
 class DocxPackage {
 public:
@@ -98,8 +98,12 @@ private:
     QString path_;
     QString mainPart_;
     QByteArray bytes_;
-    std::unique_ptr<const ZipReader> zip_;
     std::vector<Relationship> documentRelationships_;
     mutable std::once_flag saveChangesOnce_;
     mutable SaveChanges saveChanges_;
+    // libzip keeps state in an archive while reading it: every use of
+    // archive_ after loading holds mutex_, and assemble() reads the entries
+    // it copies through an archive of its own over bytes_.
+    zip *archive_ = nullptr;
+    mutable std::mutex mutex_;
 };

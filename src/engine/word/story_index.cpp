@@ -39,6 +39,7 @@ bool isIndexed(const QChar *p)
 StoryIndex::StoryIndex(const QString &original)
     : original_(original)
 {
+    surrogates_ = std::any_of(original_.cbegin(), original_.cend(), [](QChar c) { return c.isSurrogate(); });
     if (!original_.isEmpty())
         pieces_.append(Piece{0, -1, 0}, int(original_.size()));
 }
@@ -89,6 +90,8 @@ void StoryIndex::replace(int start, int end, const QString &value)
     if (start == end && value.isEmpty())
         return;
     edited_ = true;
+    if (!surrogates_)
+        surrogates_ = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSurrogate(); });
     auto cut = [](Piece &piece, int offset) {
         Piece tail = piece;
         if (piece.inserted < 0)

@@ -30,6 +30,9 @@ public:
     // Whether the text is still the original one. A copy of an unedited
     // index shares its text, its searches so far and its gram index.
     bool edited() const { return edited_; }
+    // Whether the text may hold a surrogate pair; false when neither the
+    // original text nor any value put in holds one.
+    bool maySplitPairs() const { return surrogates_; }
 
     // Marks characters of the original text (ascending positions) that a
     // replacement could not remove without losing structure, such as a
@@ -83,4 +86,5 @@ private:
     };
     mutable std::shared_ptr<const Grams> grams_;
     bool edited_ = false;
+    bool surrogates_ = false;
 };

@@ -285,6 +285,8 @@ CharFormat DocxStory::formatAt(int pos) const
 
 void DocxStory::widenToCharacters(int &start, int &end) const
 {
+    if (!index_.maySplitPairs())
+        return;
     const int n = length();
     if (start > 0 && start < n && index_.at(start).isLowSurrogate()
         && index_.at(start - 1).isHighSurrogate())

@@ -18,7 +18,8 @@ bool isElement(pugi::xml_node n, const char *name)
 }
 
 // The elements named `name` under `root` in document order, not looking
-// inside the elements found nor inside any named `skip`.
+// inside the elements found nor inside any named `skip`, nor inside run
+// properties and run text, which hold neither sections nor text boxes.
 std::vector<pugi::xml_node> outermost(pugi::xml_node root, const char *name, const char *skip = "")
 {
     std::vector<pugi::xml_node> found;
@@ -28,7 +29,7 @@ std::vector<pugi::xml_node> outermost(pugi::xml_node root, const char *name, con
     while (!stack.empty()) {
         const pugi::xml_node n = stack.back();
         stack.pop_back();
-        if (n.type() != pugi::node_element || isElement(n, skip))
+        if (n.type() != pugi::node_element || isElement(n, skip) || isElement(n, "w:rPr") || isElement(n, "w:t"))
             continue;
         if (isElement(n, name)) {
             found.push_back(n);

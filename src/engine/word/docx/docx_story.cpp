@@ -68,7 +68,7 @@ public:
     {
         // A shape holding a text box carries another story: it stays.
         if (ch == QChar(0x01) && e.find_node([](pugi::xml_node n) { return isElement(n, "w:txbxContent"); }))
-            pinnedObjects_.push_back(int(text_.size()));
+            pinnedObjects_.push_back(length_);
         add({Atom::Object, e}, QString(ch));
     }
     void paragraphStart(pugi::xml_node, bool inFieldCode) override
@@ -77,7 +77,7 @@ public:
     }
     void paragraphEnd(pugi::xml_node p, bool inFieldCode) override
     {
-        marks_.push_back({int(text_.size()), p});
+        marks_.push_back({length_, p});
         Atom mark{Atom::Mark, p};
         mark.startInCode = startInCode_;
         mark.endInCode = inFieldCode;
@@ -91,6 +91,12 @@ public:
     {
         add({Atom::RowEnd, last}, QStringLiteral("\a"));
     }
+
+    // Only the atoms, for a story whose text is known already.
+    void dropText() { keepText_ = false; }
+    int length() const { return length_; }
+    // Whether the story read so far ends with a paragraph mark.
+    bool endsWithMark() const { return endsWithMark_; }
 
     // What no replacement may remove, ascending: paragraph marks that end a
     // section or whose paragraph cannot be joined with the next one, and
@@ -117,15 +123,6 @@ private:
         if (keepText_)
             text_ += s;
     }
-
-public:
-    // Only the atoms, for a story whose text is known already.
-    void dropText() { keepText_ = false; }
-    int length() const { return length_; }
-    // Whether the story read so far ends with a paragraph mark.
-    bool endsWithMark() const { return endsWithMark_; }
-
-private:
 
     LengthTree<Atom> &atoms_;
     QString &text_;
@@ -193,10 +190,6 @@ void fillRun(pugi::xml_node run, const QString &value)
     }
     flush(int(value.size()));
 }
-
-} // namespace
-
-namespace {
 
 // Walks the story under `root` into `builder`, adding a final paragraph
 // when the story lacks one, as a word processor makes it on opening.

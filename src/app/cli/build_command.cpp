@@ -160,10 +160,7 @@ int buildOne(const BuildArguments &a)
     for (const auto &[name, value] : a.values)
         job.FillTag(values, name, value);
     for (const QString &name : a.setNames) {
-        bool known = false;
-        for (int row = 0; row < job.RowCount() && !known; ++row)
-            known = TagNamesMatch(job.RowLabel(row)->DisplayLabelNameView(), name);
-        if (!known)
+        if (!job.HasTag(name))
             warn(QStringLiteral("the template has no tag named \"%1\"").arg(name));
     }
     const QString unfilled = unfilledWarning(job, values);

@@ -5,6 +5,7 @@
 #include "engine/word/story_document.h"
 #include "engine/word_report.h"
 
+#include <algorithm>
 #include <QSet>
 
 #include <exception>
@@ -171,6 +172,14 @@ FillJob::RowValues FillJob::BlankValues() const
     blank.values.resize(FRows.size());
     blank.given.fill(false, FRows.size());
     return blank;
+}
+
+bool FillJob::HasTag(const QString &tag_name) const
+{
+    const QList<int> rows = FRowsByName.value(TagNameHash(tag_name));
+    return std::any_of(rows.cbegin(), rows.cend(), [&](int row) {
+        return TagNamesMatch(FRows[row].label->DisplayLabelNameView(), tag_name);
+    });
 }
 
 int FillJob::FillTag(RowValues &values, const QString &tag_name, const QString &tag_value) const

@@ -79,6 +79,8 @@ public:
     // filled by name, and the names left without a value.
     RowValues BlankValues() const;
     int FillTag(RowValues &values, const QString &tag_name, const QString &tag_value) const;
+    // Whether some row's tag name matches `tag_name` as FillTag matches it.
+    bool HasTag(const QString &tag_name) const;
     QStringList UnfilledTags(const RowValues &values) const;
 
     // Takes a copy of the template as it was read, replaces each row's tag

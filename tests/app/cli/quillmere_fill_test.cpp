@@ -138,11 +138,13 @@ TEST_F(QuillmereFill, BuildAppliesValuesInArgumentOrderLaterOnesWinning)
 
     const Outcome rtf = run({QStringLiteral("build"), m_template, QStringLiteral("--merge"),
                          QStringLiteral("-o"), path(QStringLiteral("out.rtf")),
-                         QStringLiteral("--set"), QStringLiteral("Company=X")});
+                         QStringLiteral("--set"), QStringLiteral("Company=X"), QStringLiteral("--set"),
+                         QStringLiteral("Nobody=Y")});
     ASSERT_EQ(rtf.status, 0);
     EXPECT_TRUE(bytes(path(QStringLiteral("out.rtf"))).startsWith("{\\rtf"));
     EXPECT_EQ(textOf(path(QStringLiteral("out.rtf"))), "X and  at X.\r");
-    EXPECT_EQ(rtf.err.trimmed(), "quillmere-fill: warning: no value for Name");
+    EXPECT_EQ(rtf.err.trimmed(), "quillmere-fill: warning: the template has no tag named \"Nobody\"\n"
+                                 "quillmere-fill: warning: no value for Name");
 }
 
 TEST_F(QuillmereFill, UnfilledWarningStaysShortForManyOrLongTags)

@@ -78,12 +78,16 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes, const QString &
     openRegularFile(file, path, maxBytes, shownAs);
     // Read in pieces up to the limit: a file may grow while it is read, and
     // some (under /proc) claim a size of 0.
+    // Room for the size the file has now and one byte more, which shows its
+    // end without growing the buffer: a small file does not hold a piece's
+    // worth of memory for as long as its bytes are kept.
     QByteArray bytes;
-    bytes.reserve(qsizetype(file.size()));
+    bytes.reserve(qsizetype(qMin(file.size(), maxBytes)) + 1);
     constexpr qint64 kPiece = 1 << 20;
     for (;;) {
         const qsizetype before = bytes.size();
-        const qint64 wanted = qMin(kPiece, maxBytes + 1 - before);
+        const qint64 room = bytes.capacity() - before;
+        const qint64 wanted = qMin(room > 0 ? qMin(room, kPiece) : kPiece, maxBytes + 1 - before);
         bytes.resize(before + qsizetype(wanted));
         const qint64 got = file.read(bytes.data() + before, wanted);
         if (got < 0)

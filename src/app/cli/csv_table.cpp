@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr qint64 kChunk = 64 * 1024;
+// Small: the table is read while documents are made, and its buffer is
+// most of what a batch holds besides the template.
+constexpr qint64 kChunk = 16 * 1024;
 // Far above real use; the table is read a piece at a time whatever its size.
 constexpr qint64 kMaxCsvFileBytes = 1ll << 30;
 

@@ -2,9 +2,11 @@
 // A sequence of items, each with a length, addressed by character position.
 // Items are kept in blocks of at most kBlock, with a Fenwick tree over the
 // blocks' lengths: finding a position costs O(log blocks) plus a scan of one
-// block, and an edit moves at most one block's items. A story's edits touch
-// a few neighbouring items, so this beats a balanced tree of single items,
-// whose every step is a cache miss.
+// block, and an edit moves the items of one block. A block that outgrows
+// kBlock is split, which rebuilds the tree over the blocks; blocks start
+// half full, so that is rare. A story's edits touch a few neighbouring
+// items, so this beats a balanced tree of single items, whose every step is
+// a cache miss.
 
 #include <algorithm>
 #include <utility>

@@ -37,8 +37,9 @@ public:
         m_notEmpty.notify_one();
     }
 
-    // False once the queue is closed and empty.
-    bool pop(RowJob &row)
+    // False once the queue is closed and empty; `last` tells whether the
+    // row taken is the last one there will be.
+    bool pop(RowJob &row, bool &last)
     {
         std::unique_lock lock(m_mutex);
         m_notEmpty.wait(lock, [&] { return !m_rows.empty() || m_closed; });
@@ -46,6 +47,7 @@ public:
             return false;
         row = std::move(m_rows.front());
         m_rows.pop_front();
+        last = m_closed && m_rows.empty();
         m_notFull.notify_one();
         return true;
     }
@@ -83,15 +85,19 @@ private:
     int m_failed = 0;
 };
 
-void fillRows(const FillJob &job, RowQueue &queue, Outcome &outcome)
+// The last row fills the template itself once the others have copied it.
+void fillRows(FillJob &job, RowQueue &queue, Outcome &outcome)
 {
     RowJob row;
-    while (queue.pop(row)) {
+    bool last = false;
+    while (queue.pop(row, last)) {
         try {
             bool written = false;
-            job.Generate(row.values, [&](TWordReport &report) {
-                written = report.SaveResultAsNew(row.path);
-            });
+            const auto save = [&](TWordReport &report) { written = report.SaveResultAsNew(row.path); };
+            if (last)
+                job.GenerateLast(row.values, save);
+            else
+                job.Generate(row.values, save);
             if (!written)
                 outcome.failed(row.number, QStringLiteral("\"%1\" already exists; a batch never replaces "
                                                           "a file it did not write.").arg(row.path));

@@ -96,6 +96,7 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
         wordReport.Close();
     else
         FTemplate = wordReport.KeepDocument();
+    FResultSuffix = FTemplate ? FTemplate->nativeSuffix() : QString();
     report(progress, 100);
     if (failure)
         std::rethrow_exception(failure);
@@ -104,7 +105,7 @@ bool FillJob::LoadTemplate(const QString &fileName, bool merged, const QString &
 
 QString FillJob::ResultSuffix() const
 {
-    return FTemplate ? FTemplate->nativeSuffix() : QString();
+    return FResultSuffix;
 }
 
 void FillJob::BuildUniqueLabels()
@@ -220,19 +221,52 @@ void FillJob::Generate(const RowValues &values, const std::function<void(TWordRe
 {
     TWordReport wordReport;
     report(progress, 5);
-    if (FTemplate)
-        wordReport.OpenCopy(*FTemplate, FTemplateName);
-    else
+    std::unique_lock lock(FCopyMutex);
+    if (FTemplate) {
+        ++FCopying;
+        lock.unlock();
+        const auto copied = [&] {
+            const std::lock_guard done(FCopyMutex);
+            if (--FCopying == 0)
+                FCopiesDone.notify_all();
+        };
+        try {
+            wordReport.OpenCopy(*FTemplate, FTemplateName);
+        } catch (...) {
+            copied();
+            throw;
+        }
+        copied();
+    } else {
+        lock.unlock();
         wordReport.Open(FTemplateName, false);
+    }
     report(progress, 15);
     Fill(wordReport, values, deliver, progress);
 }
 
+void FillJob::GenerateLast(const RowValues &values, const std::function<void(TWordReport &)> &deliver)
+{
+    std::unique_ptr<StoryDocument> taken;
+    {
+        std::unique_lock lock(FCopyMutex);
+        FCopiesDone.wait(lock, [&] { return FCopying == 0; });
+        taken = std::move(FTemplate);
+    }
+    FillTaken(std::move(taken), values, deliver);
+}
+
 void FillJob::GenerateOnce(const RowValues &values, const std::function<void(TWordReport &)> &deliver)
 {
+    FillTaken(std::move(FTemplate), values, deliver);
+}
+
+void FillJob::FillTaken(std::unique_ptr<StoryDocument> document, const RowValues &values,
+                        const std::function<void(TWordReport &)> &deliver) const
+{
     TWordReport wordReport;
-    if (FTemplate)
-        wordReport.OpenTaken(std::move(FTemplate), FTemplateName);
+    if (document)
+        wordReport.OpenTaken(std::move(document), FTemplateName);
     else
         wordReport.Open(FTemplateName, false);
     Fill(wordReport, values, deliver, Progress());

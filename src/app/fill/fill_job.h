@@ -10,8 +10,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class StoryDocument;
 class TLabelsList;
@@ -96,6 +98,10 @@ public:
     // for a single build, no copy and half the memory. The job keeps no
     // template afterwards, so a later Generate reads the file again.
     void GenerateOnce(const RowValues &values, const std::function<void(TWordReport &)> &deliver);
+    // GenerateOnce for the last document of a batch whose other documents
+    // other threads may still be making: waits until none of them is
+    // copying the template, then fills the template itself.
+    void GenerateLast(const RowValues &values, const std::function<void(TWordReport &)> &deliver);
 
 private:
     struct Row {
@@ -103,6 +109,9 @@ private:
     };
 
     void BuildUniqueLabels();
+    // Fills `document` (read from the file when null) without a copy.
+    void FillTaken(std::unique_ptr<StoryDocument> document, const RowValues &values,
+                   const std::function<void(TWordReport &)> &deliver) const;
     // Replaces every row's tag in the open document and hands it over.
     void Fill(TWordReport &wordReport, const RowValues &values,
               const std::function<void(TWordReport &)> &deliver, const Progress &progress) const;
@@ -110,6 +119,11 @@ private:
 
     QString FTemplateName;
     std::unique_ptr<StoryDocument> FTemplate;
+    QString FResultSuffix;
+    // Generate calls copying FTemplate now; GenerateLast waits for none.
+    mutable std::mutex FCopyMutex;
+    mutable std::condition_variable FCopiesDone;
+    mutable int FCopying = 0;
     std::unique_ptr<TLabelsList> FLabelsList;
     std::unique_ptr<TLabelsList> FUniqeLabelsList;
     bool FMergeLabels = false;

@@ -165,7 +165,9 @@ TEST_F(Fill, BuildsFillTheTemplateAsLoadedWhateverBecomesOfItsFile)
 }
 
 // Values kept apart from the job build many documents from it at once,
-// each with its own values, the job's own left as they were.
+// each with its own values, the job's own left as they were. The last one
+// fills the template itself once the others have copied it; a build after
+// that reads the file again.
 TEST_F(Fill, DocumentsWithValuesOfTheirOwnBuildOnSeveralThreads)
 {
     FillJob job;
@@ -180,7 +182,11 @@ TEST_F(Fill, DocumentsWithValuesOfTheirOwnBuildOnSeveralThreads)
                 FillJob::RowValues values = job.BlankValues();
                 EXPECT_EQ(job.FillTag(values, QStringLiteral("a"), QString::number(i)), 2);
                 const QString out = m_dir.filePath(QStringLiteral("%1.docx").arg(i));
-                job.Generate(values, [&](TWordReport &report) { report.SaveResultAs(out); });
+                const auto save = [&](TWordReport &report) { report.SaveResultAs(out); };
+                if (i == kDocuments - 1)
+                    job.GenerateLast(values, save);
+                else
+                    job.Generate(values, save);
                 WordApplication app;
                 texts[i] = app.Documents().Open(out).Range().Text();
             }
@@ -191,6 +197,7 @@ TEST_F(Fill, DocumentsWithValuesOfTheirOwnBuildOnSeveralThreads)
     for (int i = 0; i < kDocuments; ++i)
         EXPECT_EQ(texts[i], QStringLiteral("%1 and  and %1.\r").arg(i));
     EXPECT_EQ(job.UnfilledTags(), QStringList({"A", "a"}));
+    EXPECT_EQ(build(job), " and shared and .\r");
 }
 
 TEST_F(Fill, LoadingWritesThePreviewEvenWhenOpeningFails)

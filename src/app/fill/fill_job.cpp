@@ -5,9 +5,9 @@
 #include "engine/word/story_document.h"
 #include "engine/word_report.h"
 
-#include <algorithm>
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace {

@@ -30,19 +30,18 @@ protected:
         return path;
     }
 
-    // Discovers the tags of `file`, fills every row with its value (merged
-    // or not) and writes the result to out.docx; returns its main story.
-    QString fill(const QString &file, const QStringList &values, bool merged,
-                 TLabelsList *found = nullptr)
+    void discover(const QString &file, TLabelsList &labels)
     {
-        TLabelsList own;
-        TLabelsList &labels = found ? *found : own;
-        {
-            TWordReport load;
-            load.Open(file, false);
-            load.FindLabels(labels);
-            load.Close();
-        }
+        TWordReport load;
+        load.Open(file, false);
+        load.FindLabels(labels);
+        load.Close();
+    }
+
+    // Fills every row of `labels` in `file` with its value (merged or not)
+    // and writes the result; returns its path.
+    QString build(const QString &file, const TLabelsList &labels, const QStringList &values, bool merged)
+    {
         TWordReport build;
         build.Open(file, false);
         for (qsizetype i = 0; i < labels.Count() && i < values.size(); ++i)
@@ -50,6 +49,24 @@ protected:
         build.BuildResult();
         const QString out = m_dir.filePath(QStringLiteral("out.docx"));
         build.SaveResultAs(out);
+        return out;
+    }
+
+    static QString mainPartXml(const QString &path)
+    {
+        const auto package = DocxPackage::load(path);
+        return QString::fromUtf8(*package->read(package->mainPart()));
+    }
+
+    // Discovers the tags of `file`, fills every row with its value (merged
+    // or not) and writes the result to out.docx; returns its main story.
+    QString fill(const QString &file, const QStringList &values, bool merged,
+                 TLabelsList *found = nullptr)
+    {
+        TLabelsList own;
+        TLabelsList &labels = found ? *found : own;
+        discover(file, labels);
+        const QString out = build(file, labels, values, merged);
         WordApplication app;
         return app.Documents().Open(out).Range().Text();
     }
@@ -119,24 +136,12 @@ TEST_F(DocxReport, AValueWritesOnlyTheFormatItsTagChanges)
                                         "<w:r>%1<w:t>{{B}}</w:t></w:r></w:p>").arg(rPr);
     const QString styles = fixtures::stylesXml(QString(),
         R"(<w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/><w:rPr><w:b/></w:rPr></w:style>)");
+    const QString file = docx(body, styles);
     TLabelsList labels;
-    {
-        TWordReport load;
-        load.Open(docx(body, styles), false);
-        load.FindLabels(labels);
-    }
+    discover(file, labels);
     ASSERT_EQ(labels.Count(), 2);
     labels[1]->Font().SetStyle(TFontStyle::Italic, true);
-    TWordReport build;
-    build.Open(m_dir.filePath(QStringLiteral("t.docx")), false);
-    build.FindAndReplace(*labels[0], QStringLiteral("one"), false);
-    build.FindAndReplace(*labels[1], QStringLiteral("two"), false);
-    build.BuildResult();
-    const QString out = m_dir.filePath(QStringLiteral("out.docx"));
-    build.SaveResultAs(out);
-
-    const auto package = DocxPackage::load(out);
-    const QString xml = QString::fromUtf8(*package->read(package->mainPart()));
+    const QString xml = mainPartXml(build(file, labels, {QStringLiteral("one"), QStringLiteral("two")}, false));
     const QString italic = QString(rPr).replace(QStringLiteral("<w:color"), QStringLiteral("<w:i/><w:iCs/><w:color"));
     EXPECT_TRUE(xml.contains(QStringLiteral("<w:r>%1<w:t>one</w:t></w:r>").arg(rPr))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<w:r>%1<w:t>two</w:t></w:r>").arg(italic))) << xml.toStdString();
@@ -152,26 +157,14 @@ TEST_F(DocxReport, AFontTheUserSetReachesTheScriptSlotsItsValueNeeds)
         R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)");
     const QString body = QStringLiteral("<w:p><w:r><w:rPr>%1</w:rPr><w:t xml:space=\"preserve\">{{A}} {{B}} {{C}}</w:t></w:r></w:p>")
                              .arg(fonts);
+    const QString file = docx(body);
     TLabelsList labels;
-    {
-        TWordReport load;
-        load.Open(docx(body), false);
-        load.FindLabels(labels);
-    }
+    discover(file, labels);
     ASSERT_EQ(labels.Count(), 3);
     labels[0]->Font().SetName(QStringLiteral("MS Gothic"));
     labels[1]->Font().SetName(QStringLiteral("MS Gothic"));
-    TWordReport build;
-    build.Open(m_dir.filePath(QStringLiteral("t.docx")), false);
-    build.FindAndReplace(*labels[0], QStringLiteral("株式会社"), false);
-    build.FindAndReplace(*labels[1], QStringLiteral("Ann"), false);
-    build.FindAndReplace(*labels[2], QStringLiteral("日本"), false);
-    build.BuildResult();
-    const QString out = m_dir.filePath(QStringLiteral("out.docx"));
-    build.SaveResultAs(out);
-
-    const auto package = DocxPackage::load(out);
-    const QString xml = QString::fromUtf8(*package->read(package->mainPart()));
+    const QString xml = mainPartXml(
+        build(file, labels, {QStringLiteral("株式会社"), QStringLiteral("Ann"), QStringLiteral("日本")}, false));
     const QString gothic = QStringLiteral(R"(w:ascii="MS Gothic" w:hAnsi="MS Gothic")");
     EXPECT_TRUE(xml.contains(QStringLiteral(R"(<w:rFonts w:cstheme="minorBidi" %1 w:eastAsia="MS Gothic"/></w:rPr><w:t>株式会社</w:t>)")
                                  .arg(gothic))) << xml.toStdString();

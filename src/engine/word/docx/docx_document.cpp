@@ -78,12 +78,7 @@ DocxDocument::DocxDocument(std::shared_ptr<const DocxPackage> package)
 {
     styles_->load(*package_);
     mainPartSize_ = parsePart(xml_, package_->mainPart());
-    addStories([this](Part &part) {
-        if (!package_->contains(part.name))
-            return false;
-        parsePart(part.xml, part.name);
-        return true;
-    });
+    addStories();
 }
 
 // The copy has the stories `other` has, found where `other` found them
@@ -136,7 +131,7 @@ qsizetype DocxDocument::parsePart(pugi::xml_document &xml, const QString &name) 
     return bytes.size();
 }
 
-void DocxDocument::addStories(const PartSource &source)
+void DocxDocument::addStories()
 {
     pugi::xml_node root = xml_.document_element();
     if (!isElement(root, "w:document")) {
@@ -157,15 +152,15 @@ void DocxDocument::addStories(const PartSource &source)
         }
         return QString();
     };
-    addHeadersAndFooters(source);
-    addPartStory(part(QStringLiteral("footnotes")), "w:footnotes", {LabelStory::Kind::Footnotes}, source);
-    addPartStory(part(QStringLiteral("endnotes")), "w:endnotes", {LabelStory::Kind::Endnotes}, source);
+    addHeadersAndFooters();
+    addPartStory(part(QStringLiteral("footnotes")), "w:footnotes", {LabelStory::Kind::Footnotes});
+    addPartStory(part(QStringLiteral("endnotes")), "w:endnotes", {LabelStory::Kind::Endnotes});
     addTextBoxes();
 }
 
 // Headers and footers section by section, each part once, where it is first
 // referred to: headers for the first, odd and even pages, then footers.
-void DocxDocument::addHeadersAndFooters(const PartSource &source)
+void DocxDocument::addHeadersAndFooters()
 {
     const auto target = [&](const char *id) {
         for (const DocxPackage::Relationship &r : *relationships_) {
@@ -189,17 +184,16 @@ void DocxDocument::addHeadersAndFooters(const PartSource &source)
                         continue;
                     addPartStory(target(ref.attribute("r:id").value()),
                                  kind == LabelStory::Kind::Header ? "w:hdr" : "w:ftr",
-                                 {kind, section, pagesOf(type, hasEven)}, source);
+                                 {kind, section, pagesOf(type, hasEven)});
                 }
             }
         }
     }
 }
 
-void DocxDocument::addPartStory(const QString &name, const char *rootName, LabelStory kind,
-                                const PartSource &source)
+void DocxDocument::addPartStory(const QString &name, const char *rootName, LabelStory kind)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || !package_->contains(name))
         return;
     for (const auto &part : parts_) {
         if (part->name == name)
@@ -207,8 +201,7 @@ void DocxDocument::addPartStory(const QString &name, const char *rootName, Label
     }
     auto part = std::make_unique<Part>();
     part->name = name;
-    if (!source(*part))
-        return;
+    parsePart(part->xml, name);
     if (!isElement(part->xml.document_element(), rootName))
         return;
     part->kind = kind;

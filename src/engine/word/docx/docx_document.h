@@ -11,7 +11,6 @@
 #include "engine/word/story_document.h"
 
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -70,9 +69,6 @@ private:
     };
 
     using Relationships = std::vector<DocxPackage::Relationship>;
-    // Fills the XML and the edited flag of the part named part.name; false
-    // when there is no such part.
-    using PartSource = std::function<bool(Part &part)>;
 
     explicit DocxDocument(std::shared_ptr<const DocxPackage> package);
     // A copy of `other` as it now stands, sharing its package and style
@@ -81,10 +77,11 @@ private:
 
     // Returns the size of the part as read.
     qsizetype parsePart(pugi::xml_document &xml, const QString &name) const;
-    void addStories(const PartSource &source);
-    void addHeadersAndFooters(const PartSource &source);
-    void addPartStory(const QString &name, const char *rootName, LabelStory kind,
-                      const PartSource &source);
+    void addStories();
+    void addHeadersAndFooters();
+    // The part `name` of the package as a story, when it is there and its
+    // root element is `rootName`.
+    void addPartStory(const QString &name, const char *rootName, LabelStory kind);
     void addPart(std::unique_ptr<Part> part, const DocxStory *twin);
     // With `other`, a copy of whose parts this document holds: only where
     // `other` found text boxes is looked for them.

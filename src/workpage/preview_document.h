@@ -127,9 +127,16 @@ struct PreviewPage {
     int marginRight = 1800;
     int marginTop = 1440;
     int marginBottom = 1440;
+    int headerDistance = 720;   // from the page's top edge to the header
+    int footerDistance = 720;   // from the footer to the page's bottom edge
 };
 
+// The main text, and the header and footer of the first page: those of the
+// first section, its first-page ones when it has a distinct first page.
 struct PreviewDocument {
     PreviewPage page;
     PreviewBody body;
+    PreviewBody header;
+    PreviewBody footer;
+    bool distinctFirstPage = false;   // header and footer are the first-page ones
 };

@@ -41,6 +41,7 @@ struct Group {
     int uc = 1;
     bool starred = false;
     bool fresh = true;
+    bool storyRoot = false;     // this group holds a header or footer
     Dest udDest = Dest::Skip;   // what a \ud group inside reads as
 };
 
@@ -72,6 +73,28 @@ struct RowDefinition {
     PreviewRow row;
     RowBorders borders;
 };
+
+// What a story being read has open: its paragraph, tables and row formats.
+struct Flow {
+    PreviewParagraph paragraph;
+    std::vector<OpenTable> tables;
+    std::vector<RowDefinition> rowDefinitions = std::vector<RowDefinition>(kMaxTableDepth + 1);
+    int definitionDepth = 1;
+    PreviewCell cellDefinition;
+};
+
+// The headers and footers kept: first page, every (or odd) page, even pages.
+enum HeaderFooterKind { FirstHeader, Header, EvenHeader, FirstFooter, Footer, EvenFooter, HeaderFooterKinds };
+
+int headerFooterKind(QByteArrayView name)
+{
+    const bool footer = name.startsWith("footer");
+    if (!footer && !name.startsWith("header"))
+        return -1;
+    const QByteArrayView page = name.sliced(6);
+    const int kind = page.isEmpty() || page == "r" ? Header : page == "l" ? EvenHeader : page == "f" ? FirstHeader : -1;
+    return kind < 0 ? -1 : footer ? kind + FirstFooter : kind;
+}
 
 const QHash<QByteArray, Dest> &destinations()
 {
@@ -162,6 +185,9 @@ private:
     void closeTable();
     PreviewBody &body();
     void addPicture(const PictureState &p);
+    void swapFlow(Flow &other);
+    void enterHeaderFooter(Group &g, int kind);
+    void leaveHeaderFooter(const Group &g);
 
     QByteArray m_data;
     RtfTokenizer m_tok;
@@ -199,6 +225,14 @@ private:
     PreviewTabStop m_tab;
     bool m_firstSection = true;
     std::vector<PictureState> m_pictures;   // one per open picture group
+
+    // The first section's headers and footers; the one being read, if any,
+    // and meanwhile what the main text has open.
+    PreviewBody m_headerFooters[HeaderFooterKinds];
+    bool m_titlePage = false;
+    int m_headerFooter = -1;
+    Flow m_mainFlow;
+    PreviewBody *m_target = &m_doc.body;
 };
 
 PreviewDocument Reader::run()
@@ -263,9 +297,14 @@ PreviewDocument Reader::run()
     }
     flushLead();
     // Text after the last paragraph mark ends where the document's group did.
+    if (m_headerFooter >= 0)
+        leaveHeaderFooter(top());
     if (!m_paragraph.inlines.empty())
         endParagraph(m_stack.size() > 1 ? top() : m_documentEnd);
     setDepth(0);
+    m_doc.distinctFirstPage = m_titlePage;
+    m_doc.header = std::move(m_headerFooters[m_titlePage ? FirstHeader : Header]);
+    m_doc.footer = std::move(m_headerFooters[m_titlePage ? FirstFooter : Footer]);
     return std::move(m_doc);
 }
 
@@ -275,6 +314,7 @@ void Reader::groupOpen()
     Group g = top();
     g.fresh = true;
     g.starred = false;
+    g.storyRoot = false;
     if (g.dest == Dest::PictHost)
         g.dest = Dest::Skip;   // only a picture counts inside \shppict
     m_stack.push_back(std::move(g));
@@ -305,9 +345,44 @@ void Reader::groupClose()
             addPicture(picture);
         return;
     }
+    if (top().storyRoot)
+        leaveHeaderFooter(top());
     if (m_stack.size() == 2)
         m_documentEnd = top();
     m_stack.pop_back();
+}
+
+void Reader::swapFlow(Flow &other)
+{
+    std::swap(m_paragraph, other.paragraph);
+    std::swap(m_tables, other.tables);
+    std::swap(m_rowDefinitions, other.rowDefinitions);
+    std::swap(m_definitionDepth, other.definitionDepth);
+    std::swap(m_cellDefinition, other.cellDefinition);
+}
+
+// A header or footer is read like the main text into a body of its own; a
+// second group of the same kind continues the first.
+void Reader::enterHeaderFooter(Group &g, int kind)
+{
+    g.storyRoot = true;
+    g.para = PreviewParagraphFormat();
+    g.inTable = false;
+    g.nesting = 0;
+    m_headerFooter = kind;
+    m_mainFlow = Flow();
+    swapFlow(m_mainFlow);
+    m_target = &m_headerFooters[kind];
+}
+
+void Reader::leaveHeaderFooter(const Group &g)
+{
+    if (!m_paragraph.inlines.empty())
+        endParagraph(g);
+    setDepth(0);
+    swapFlow(m_mainFlow);
+    m_target = &m_doc.body;
+    m_headerFooter = -1;
 }
 
 void Reader::addPicture(const PictureState &p)
@@ -379,6 +454,11 @@ void Reader::word(const RtfToken &t)
     if (name == "ud") {
         g.dest = g.udDest;
         g.starred = false;
+        return;
+    }
+    const int headerFooter = headerFooterKind(name);
+    if (headerFooter >= 0 && g.dest == Dest::Main && m_firstSection && m_headerFooter < 0) {
+        enterHeaderFooter(g, headerFooter);
         return;
     }
     auto dest = destinations().constFind(QByteArray::fromRawData(name.data(), name.size()));
@@ -464,7 +544,7 @@ bool Reader::mainWord(const RtfToken &t)
     }
     if (name == "sect") {
         endParagraph();
-        m_firstSection = false;
+        m_firstSection = m_firstSection && m_headerFooter >= 0;
         return true;
     }
     if (name == "page") {
@@ -500,6 +580,16 @@ bool Reader::mainWord(const RtfToken &t)
         if (name == "margr" || name == "margrsxn") { pageValue(m_doc.page.marginRight); return true; }
         if (name == "margt" || name == "margtsxn") { pageValue(m_doc.page.marginTop); return true; }
         if (name == "margb" || name == "margbsxn") { pageValue(m_doc.page.marginBottom); return true; }
+        if (m_headerFooter < 0) {
+            if (name == "headery") { m_doc.page.headerDistance = qBound(0, t.param, 31680); return true; }
+            if (name == "footery") { m_doc.page.footerDistance = qBound(0, t.param, 31680); return true; }
+            if (name == "titlepg") { m_titlePage = !t.hasParam || t.param != 0; return true; }
+            if (name == "sectd") {
+                m_titlePage = false;
+                m_doc.page.headerDistance = m_doc.page.footerDistance = 720;
+                return true;
+            }
+        }
     }
     return charWord(g, t) || paragraphWord(g, t) || tableWord(t);
 }
@@ -828,7 +918,7 @@ PreviewCharFormat Reader::format(const CharProps &p)
 
 PreviewBody &Reader::body()
 {
-    return m_tables.empty() ? m_doc.body : m_tables.back().cell;
+    return m_tables.empty() ? *m_target : m_tables.back().cell;
 }
 
 void Reader::setDepth(int depth)

@@ -165,6 +165,45 @@ TEST_F(DocxPreview, HeaderAndSectionBreakShowOnThePageButStayOutOfTheText)
     EXPECT_EQ(textOf(paragraphOf(d.body, 0)), QStringLiteral("Body {{Name}}"));
     EXPECT_FALSE(paragraphOf(d.body, 0).format.pageBreakBefore);
     EXPECT_TRUE(paragraphOf(d.body, 1).format.pageBreakBefore);
+    ASSERT_EQ(d.header.blocks.size(), 1u);
+    EXPECT_EQ(textOf(paragraphOf(d.header, 0)), QStringLiteral("Letterhead {{Name}}"));
+    EXPECT_FALSE(d.distinctFirstPage);
+}
+
+TEST_F(DocxPreview, ADistinctFirstPageShowsItsOwnHeaderAtItsDistance)
+{
+    fixtures::DocxFixture fixture;
+    fixture.body = fixtures::para(QStringLiteral("Body"));
+    const auto reference = [](const char *kind, const char *type, const char *id) {
+        return QStringLiteral(R"(<w:%1Reference w:type="%2" r:id="%3"/>)").arg(kind, type, id);
+    };
+    const auto relationship = [](const char *id, const char *kind, const char *target) {
+        return QStringLiteral(R"(<Relationship Id="%1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/%2" Target="%3"/>)")
+            .arg(id, kind, target);
+    };
+    const auto part = [](const char *root, const char *text) {
+        return QByteArray("<w:") + root + ' ' + fixtures::kWordNamespaces + "><w:p><w:r><w:t>" + text
+            + "</w:t></w:r></w:p></w:" + root + '>';
+    };
+    fixture.sectionExtra = reference("header", "default", "rIdH1") + reference("header", "first", "rIdH2")
+        + reference("footer", "default", "rIdF1")
+        + QStringLiteral(R"(<w:pgMar w:top="1440" w:bottom="1440" w:left="1800" w:right="1800" w:header="600" w:footer="500"/><w:titlePg/>)");
+    fixture.relationships = relationship("rIdH1", "header", "header1.xml") + relationship("rIdH2", "header", "header2.xml")
+        + relationship("rIdF1", "footer", "footer1.xml");
+    fixture.parts = {{QStringLiteral("word/header1.xml"), part("hdr", "Every page {{Name}}")},
+                     {QStringLiteral("word/header2.xml"), part("hdr", "First page {{Name}}")},
+                     {QStringLiteral("word/footer1.xml"), part("ftr", "Footer of other pages")}};
+    const QString docx = dir_.filePath(QStringLiteral("f.docx"));
+    const QString rtfPath = dir_.filePath(QStringLiteral("f.rtf"));
+    ASSERT_TRUE(fixture.write(docx));
+    DocxDocument::open(docx)->saveAsRtf(rtfPath);
+    const PreviewDocument d = readPreviewRtfFile(rtfPath);
+    EXPECT_TRUE(d.distinctFirstPage);
+    ASSERT_EQ(d.header.blocks.size(), 1u);
+    EXPECT_EQ(textOf(paragraphOf(d.header, 0)), QStringLiteral("First page {{Name}}"));
+    // The first page has no footer of its own: it shows none.
+    EXPECT_TRUE(d.footer.blocks.empty());
+    EXPECT_EQ(std::pair(d.page.headerDistance, d.page.footerDistance), std::pair(600, 500));
 }
 
 } // namespace

@@ -108,6 +108,40 @@ TEST(RtfPreviewReader, PicturesAtTheirDisplayedSize)
     EXPECT_EQ(std::pair(p.inlines[0].picture->width, p.inlines[0].picture->height), std::pair(150, 600));
 }
 
+TEST(RtfPreviewReader, KeepsTheFirstPagesHeaderAndFooterApartFromTheText)
+{
+    const QByteArray stories =
+        "{\\headerf First \\{\\{A\\}\\}\\par}"
+        "{\\header \\trowd\\cellx2000\\pard\\intbl Logo\\cell\\row\\pard Every \\{\\{A\\}\\}\\par}"
+        "{\\footerf Foot \\{\\{B\\}\\}\\par}{\\footer Page}{\\headerl Even\\par}";
+    const QByteArray main = "\\pard Body \\{\\{A\\}\\}\\par\\sect\\sectd{\\header Second section\\par}\\pard Two\\par";
+    const PreviewDocument plain = read(main);
+    const PreviewDocument every = read("\\sectd\\headery500 " + stories + main);
+    const PreviewDocument first = read("\\sectd\\titlepg\\footery400 " + stories + main);
+
+    ASSERT_EQ(every.header.blocks.size(), 2u);
+    ASSERT_TRUE(every.header.blocks[0].table);
+    EXPECT_EQ(text(every.header.blocks[1].paragraph), QStringLiteral("Every {{A}}"));
+    ASSERT_EQ(every.footer.blocks.size(), 1u);
+    EXPECT_EQ(text(every.footer.blocks[0].paragraph), QStringLiteral("Page"));
+    EXPECT_FALSE(every.distinctFirstPage);
+    EXPECT_EQ(std::pair(every.page.headerDistance, every.page.footerDistance), std::pair(500, 720));
+
+    ASSERT_EQ(first.header.blocks.size(), 1u);
+    EXPECT_EQ(text(first.header.blocks[0].paragraph), QStringLiteral("First {{A}}"));
+    EXPECT_EQ(text(first.footer.blocks.at(0).paragraph), QStringLiteral("Foot {{B}}"));
+    EXPECT_TRUE(first.distinctFirstPage);
+    EXPECT_EQ(std::pair(first.page.headerDistance, first.page.footerDistance), std::pair(720, 400));
+
+    // The main text reads as it does without them.
+    for (const PreviewDocument *d : {&every, &first}) {
+        ASSERT_EQ(d->body.blocks.size(), plain.body.blocks.size());
+        for (size_t i = 0; i < plain.body.blocks.size(); ++i)
+            EXPECT_EQ(text(d->body.blocks[i].paragraph), text(plain.body.blocks[i].paragraph));
+    }
+    EXPECT_TRUE(plain.header.blocks.empty());
+}
+
 TEST(RtfPreviewReader, DamagedInputReadsAsFarAsItGoes)
 {
     // Cut inside a table row, and nesting far deeper than any document has.

@@ -106,11 +106,28 @@ public:
     {
         const pugi::xml_node sect = body.find_node([](pugi::xml_node n) { return !std::strcmp(n.name(), "w:sectPr"); });
         flushParagraph();
+        // The first page shows the first-page ones when the section has them
+        // apart, otherwise the default ones.
+        const pugi::xml_node titlePg = sect.child("w:titlePg");
+        const QByteArray titleValue = titlePg.attribute("w:val").value();
+        const bool firstPage = titlePg && titleValue != "0" && titleValue != "false" && titleValue != "off";
+        const QByteArray wanted = firstPage ? "first" : "default";
+        if (firstPage)
+            headers_ += "\\titlepg";
+        const pugi::xml_node margins = sect.child("w:pgMar");
+        for (const char *distance : {"header", "footer"}) {
+            const pugi::xml_attribute value = margins.attribute((QByteArray("w:") + distance).constData());
+            if (value)
+                headers_ += "\\" + QByteArray(distance) + 'y' + QByteArray::number(qMax(0, value.as_int()));
+        }
+        headers_ += '\n';
         for (const auto &[reference, word] : {std::pair{"w:headerReference", "header"}, std::pair{"w:footerReference", "footer"}}) {
             pugi::xml_node chosen;
-            for (pugi::xml_node r : sect.children(reference))
-                if (!chosen || QByteArray(r.attribute("w:type").value()) == "default")
+            for (pugi::xml_node r : sect.children(reference)) {
+                const QByteArray type = r.attribute("w:type").value();
+                if ((type.isEmpty() ? QByteArray("default") : type) == wanted)
                     chosen = r;
+            }
             const QString target = targets_.value(docx::attr(chosen, "r:id"));
             if (target.isEmpty())
                 continue;
@@ -127,7 +144,7 @@ public:
             std::swap(main, body_);
             std::swap(tables, tables_);
             lastRun_ = pugi::xml_node();
-            headers_ += "{\\" + QByteArray(word) + ' ' + main + "}\n";
+            headers_ += "{\\" + QByteArray(word) + (firstPage ? "f " : " ") + main + "}\n";
         }
     }
 

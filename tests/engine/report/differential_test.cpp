@@ -39,14 +39,18 @@ QString shown(QString s)
     return s;
 }
 
-// The text of each story of the file at `path`, as many as `count`.
-QStringList storyTexts(const QString &path, size_t count)
+// The text of each story of the file at `path`, as many as `count`, and
+// optionally which story each is.
+QStringList storyTexts(const QString &path, size_t count, std::vector<LabelStory> *kinds = nullptr)
 {
     WordApplication app;
     WordDocument &document = app.Documents().Open(path);
     QStringList texts;
-    for (int story = 0; story < int(count) && story < document.StoryCount(); ++story)
+    for (int story = 0; story < int(count) && story < document.StoryCount(); ++story) {
         texts << document.StoryRange(story).Text();
+        if (kinds)
+            kinds->push_back(document.StoryKind(story));
+    }
     return texts;
 }
 
@@ -85,7 +89,8 @@ protected:
         // The engine's side and the comparison; an error the engine raises
         // is a disagreement too.
         const auto compare = [&]() -> QString {
-            const QStringList engineTexts = storyTexts(path, original.size());
+            std::vector<LabelStory> kinds;
+            const QStringList engineTexts = storyTexts(path, original.size(), &kinds);
             if (engineTexts != originalTexts)
                 return fail(QStringLiteral("the stories read\n  %1\nnot\n  %2")
                                 .arg(shown(engineTexts.join(u'|')), shown(originalTexts.join(u'|'))));
@@ -124,10 +129,9 @@ protected:
                 done.insert(tag->LabelName());
                 const QString value = random.pick(values);
                 fill.FindAndReplace(*tag, value, merged);
-                // Merged, every story is filled; else the tag's own (the main
-                // story or the header).
+                // Merged, every story is filled; else the tag's own.
                 for (size_t story = 0; story < models.size(); ++story) {
-                    if (merged || (story == 0) == (tag->Story().kind == LabelStory::Kind::Main))
+                    if (merged || tag->Story() == kinds[story])
                         models[story].fill(tag->LabelName(), value, merged);
                 }
             }

@@ -12,15 +12,25 @@ QString escaped(const QString &s)
     return s.toHtmlEscaped();
 }
 
-// Writes one story: the body, or a header (which has no sections).
+// What a story stands in: only the body has sections; notes and text boxes
+// hold no note references and no text boxes of their own.
+enum class StoryKind { Body, Header, Notes, TextBox };
+
+// Writes one story.
 class DocxWriter {
 public:
-    DocxWriter(RandomSource &random, const QString &left, const QString &right, bool sections)
-        : r(random), left(left), right(right), sections(sections) {}
+    DocxWriter(RandomSource &random, const QString &left, const QString &right, StoryKind kind)
+        : r(random), left(left), right(right), kind(kind) {}
 
-    ModelText write(QString *xml)
+    // `leadingShape`, when given, is a drawing that opens the story's first
+    // paragraph.
+    ModelText write(QString *xml, const QString &leadingShape = {})
     {
         QString body;
+        if (!leadingShape.isEmpty()) {
+            text_.add(QStringLiteral("\x01"), true);
+            body += paragraph(0, false, QStringLiteral("<w:r>%1</w:r>").arg(leadingShape));
+        }
         const int blocks = 1 + r.below(5);
         for (int i = 0; i < blocks; ++i)
             body += block(0, 0);
@@ -32,6 +42,30 @@ public:
             mark(0, false);
         finishMarks();
         *xml = body;
+        return text_;
+    }
+
+    // The content of a footnotes part: the separators, whose text is no
+    // story text, a continuation notice, and one or two notes each opening
+    // with its reference mark.
+    ModelText writeNotes(QString *xml)
+    {
+        QString notes = QStringLiteral(
+            R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"
+            R"(<w:footnote w:type="continuationSeparator" w:id="0"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>)"
+            R"(<w:footnote w:type="continuationNotice" w:id="1"><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:footnote>)")
+            .arg(escaped(r.text(left, right, 3)));
+        for (int note = 0, count = 1 + r.below(2); note < count; ++note) {
+            const int scope = ++scopes_;
+            QString content = paragraph(scope, false, QStringLiteral("<w:r><w:footnoteRef/></w:r>"));
+            for (int i = r.below(3); i > 0; --i)
+                content += block(0, scope);
+            if (!text_.text.endsWith(u'\r'))
+                content += paragraph(scope, false);   // a note ends with a paragraph
+            notes += QStringLiteral(R"(<w:footnote w:id="%1">%2</w:footnote>)").arg(5 + note).arg(content);
+        }
+        finishMarks();
+        *xml = notes;
         return text_;
     }
 
@@ -49,7 +83,7 @@ private:
                 inner += block(depth, scope, wrapped + 1);
             return wrap(inner);
         }
-        return paragraph(scope, sections && scope == 0 && r.chance(8));
+        return paragraph(scope, kind == StoryKind::Body && scope == 0 && r.chance(8));
     }
 
     QString wrap(const QString &inner)
@@ -101,14 +135,16 @@ private:
         return QStringLiteral("<w:sdt><w:sdtPr/><w:sdtContent>%1</w:sdtContent></w:sdt>").arg(inner);
     }
 
-    QString paragraph(int scope, bool endsSection)
+    // `leading` opens the paragraph's content; its text, if any, is the
+    // caller's to add.
+    QString paragraph(int scope, bool endsSection, const QString &leading = {})
     {
         QString properties;
         if (endsSection)
             properties = QStringLiteral("<w:pPr><w:sectPr/></w:pPr>");
         else if (r.chance(10))   // a tracked deletion of the mark leaves it a mark
             properties = QStringLiteral(R"(<w:pPr><w:rPr><w:del w:id="9" w:author="a"/></w:rPr></w:pPr>)");
-        QString content;
+        QString content = leading;
         for (int i = r.below(4); i > 0; --i) {
             content += r.chance(70) ? runs(r.text(left, right, 6), 0) : noText();
         }
@@ -236,9 +272,13 @@ private:
             return QStringLiteral(R"(<w:r><w:sym w:font="Symbol" w:char="%1"/><w:sym w:font="Symbol" w:char="F0B7"/></w:r>)")
                 .arg(left.at(0).unicode(), 4, 16, QChar(u'0'));
         case 13:
+            if (kind == StoryKind::Notes || kind == StoryKind::TextBox)
+                return noText();
             text_.add(QString(QChar(0x02)));
             return QStringLiteral(R"(<w:r><w:footnoteReference w:id="5"/></w:r>)");
         case 14:
+            if (kind == StoryKind::Notes || kind == StoryKind::TextBox)
+                return noText();
             // A shape holding a text box (another story) stays whole.
             text_.add(QStringLiteral("\x01"), true);
             return QStringLiteral("<w:r><w:drawing><wp:inline><a:graphic><a:graphicData><wps:wsp><wps:txbx>"
@@ -276,7 +316,7 @@ private:
     RandomSource &r;
     const QString left;
     const QString right;
-    const bool sections;
+    const StoryKind kind;
     ModelText text_;
     std::vector<Mark> marks_;
     int scopes_ = 0;
@@ -287,19 +327,38 @@ private:
 std::vector<ModelText> writeRandomDocx(const QString &path, RandomSource &random,
                                        const QString &left, const QString &right, QString *source)
 {
+    QString box;
+    const ModelText boxText = DocxWriter(random, left, right, StoryKind::TextBox).write(&box);
+    // The box as Word writes it, with a VML copy for older readers or without.
+    QString shape = QStringLiteral("<w:drawing><wp:inline><a:graphic><a:graphicData><wps:wsp><wps:txbx>"
+                                   "<w:txbxContent>%1</w:txbxContent></wps:txbx></wps:wsp></a:graphicData>"
+                                   "</a:graphic></wp:inline></w:drawing>").arg(box);
+    if (random.chance(50)) {
+        shape = QStringLiteral(R"(<mc:AlternateContent><mc:Choice Requires="wps">%1</mc:Choice><mc:Fallback>)"
+                               "<w:pict><v:shape><v:textbox><w:txbxContent>%2</w:txbxContent></v:textbox>"
+                               "</v:shape></w:pict></mc:Fallback></mc:AlternateContent>").arg(shape, box);
+    }
     fixtures::DocxFixture fixture;
     QString header;
+    QString notes;
     std::vector<ModelText> stories;
-    stories.push_back(DocxWriter(random, left, right, true).write(&fixture.body));
-    stories.push_back(DocxWriter(random, left, right, false).write(&header));
+    stories.push_back(DocxWriter(random, left, right, StoryKind::Body).write(&fixture.body, shape));
+    stories.push_back(DocxWriter(random, left, right, StoryKind::Header).write(&header));
+    stories.push_back(DocxWriter(random, left, right, StoryKind::Notes).writeNotes(&notes));
+    stories.push_back(boxText);
+    const QString namespaces = QString::fromUtf8(fixtures::kWordNamespaces);
     fixture.parts.push_back({QStringLiteral("word/header1.xml"),
-                             (QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(QString::fromUtf8(fixtures::kWordNamespaces), header)).toUtf8()});
+                             QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(namespaces, header).toUtf8()});
+    fixture.parts.push_back({QStringLiteral("word/footnotes.xml"),
+                             QStringLiteral("<w:footnotes %1>%2</w:footnotes>").arg(namespaces, notes).toUtf8()});
     fixture.relationships = QStringLiteral(
-        R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)");
+        R"(<Relationship Id="rIdH" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+        R"(<Relationship Id="rIdF" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes" Target="footnotes.xml"/>)");
     fixture.overrides = QStringLiteral(
-        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)");
+        R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
+        R"(<Override PartName="/word/footnotes.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"/>)");
     fixture.sectionExtra = QStringLiteral(R"(<w:headerReference w:type="default" r:id="rIdH"/>)");
     fixture.write(path);
-    *source = fixture.body + QStringLiteral("\nheader: ") + header;
+    *source = fixture.body + QStringLiteral("\nheader: ") + header + QStringLiteral("\nfootnotes: ") + notes;
     return stories;
 }

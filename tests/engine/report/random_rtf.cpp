@@ -36,9 +36,15 @@ public:
               bool sections)
         : r(random), left(left), right(right), ansiCodePage_(ansiCodePage), sections_(sections) {}
 
-    ModelText write(QByteArray *rtf)
+    // `leading`, when given, is the content of a first paragraph that adds
+    // no text.
+    ModelText write(QByteArray *rtf, const QByteArray &leading = {})
     {
         QByteArray body;
+        if (!leading.isEmpty()) {
+            mark(0);
+            body += "\\pard\\plain " + leading + "\\par\n";
+        }
         for (int i = 1 + r.below(5); i > 0; --i)
             body += r.chance(25) ? table() : paragraph(0);
         // The last mark of the file, or one added after the last text, stands
@@ -244,11 +250,33 @@ std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
                                       const QString &left, const QString &right, QString *source)
 {
     const int ansiCodePage = random.chance(30) ? 1251 : 1252;
+    // One or two footnotes and a text box, anchored in the first paragraph of
+    // the main text, whose other stories they are. Their groups add no
+    // character to the main text.
+    ModelText notes;
+    QByteArray anchors;
+    for (int note = 1 + random.below(2); note > 0; --note) {
+        QByteArray body;
+        const ModelText text = RtfWriter(random, left, right, ansiCodePage, false).write(&body);
+        notes.text += text.text;
+        notes.pinned.insert(notes.pinned.end(), text.pinned.begin(), text.pinned.end());
+        notes.pinned.back() = note > 1;   // notes are never joined
+        anchors += "{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn}" + body + '}';
+    }
+    QByteArray box;
+    const ModelText boxText = RtfWriter(random, left, right, ansiCodePage, false).write(&box);
+    anchors += "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt " + box + "}}";
+    if (random.chance(50))   // the copy for older readers
+        anchors += "{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext " + box + "}}}";
+    anchors += '}';
+
     QByteArray body;
     QByteArray header;
     std::vector<ModelText> stories;
-    stories.push_back(RtfWriter(random, left, right, ansiCodePage, true).write(&body));
+    stories.push_back(RtfWriter(random, left, right, ansiCodePage, true).write(&body, anchors));
     stories.push_back(RtfWriter(random, left, right, ansiCodePage, false).write(&header));
+    stories.push_back(notes);
+    stories.push_back(boxText);
     const QByteArray rtf = fileHeader(ansiCodePage) + "{\\header " + header + "}\n" + body + '}';
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

@@ -28,16 +28,19 @@ private:
 // A .docx whose body holds paragraphs split into runs at random points,
 // tables (nested too), hyperlinks, content controls, tracked insertions,
 // deletions and moves, simple and complex fields, ruby, alternate content,
-// breaks, tabs, symbols, drawings, text boxes and section ends, and a header
-// made alike. Returns the text of the main story and of the header; `source`
-// receives both parts' XML.
+// breaks, tabs, symbols, drawings, text boxes and section ends; a header, a
+// footnotes part (separators and one or two notes) and a text box (with or
+// without its VML copy) made alike. Returns the text of the main story, the
+// header, the footnotes and the text box; `source` receives the parts' XML.
 std::vector<ModelText> writeRandomDocx(const QString &path, RandomSource &random,
                                        const QString &left, const QString &right, QString *source);
 
 // An RTF file whose text comes in nested groups, through code pages (\'hh
 // under single- and double-byte fonts), \u escapes with fallbacks, \upr,
 // fields, pictures, skipped destinations, tracked deletions, tables and
-// section breaks, and a header made alike. Returns the text of the main story
-// and of the header; `source` receives the file's text.
+// section breaks; a header, one or two footnotes and a text box (with or
+// without its copy for older readers) made alike. Returns the text of the
+// main story, the header, the footnotes and the text box; `source` receives
+// the file's text.
 std::vector<ModelText> writeRandomRtf(const QString &path, RandomSource &random,
                                       const QString &left, const QString &right, QString *source);

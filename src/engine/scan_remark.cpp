@@ -1,5 +1,6 @@
 #include "engine/scan_remark.h"
 
+#include <QStringList>
 #include <algorithm>
 
 QString RemarkContext(const QString &text, int start, int length, int margin)
@@ -54,4 +55,26 @@ QString ScanRemark::Message() const
         .arg(story.DisplayText())
         .arg(position + 1)
         .arg(what.arg(shown), context);
+}
+
+QString RemarksStatusText(const ScanRemarks &remarks)
+{
+    if (remarks.isEmpty())
+        return QString();
+    if (remarks.size() == 1)
+        return remarks.front().Message();
+    const QString more = remarks.size() == 2
+        ? QStringLiteral("One more remark on the tags: point here to read it.")
+        : QStringLiteral("%1 more remarks on the tags: point here to read them.").arg(remarks.size() - 1);
+    return remarks.front().Message() + u' ' + more;
+}
+
+QString RemarksListText(const ScanRemarks &remarks, int limit)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < remarks.size() && i < limit; ++i)
+        lines << remarks.at(i).Message();
+    if (remarks.size() > limit)
+        lines << QStringLiteral("And %1 more.").arg(remarks.size() - limit);
+    return lines.join(u'\n');
 }

@@ -26,6 +26,13 @@ struct ScanRemark {
 
 using ScanRemarks = QList<ScanRemark>;
 
+// The remarks on one line of status text: the first one, and how many more
+// there are. Empty when there are none.
+QString RemarksStatusText(const ScanRemarks &remarks);
+// Each remark on a line of its own, at most `limit` of them, and how many
+// more there are.
+QString RemarksListText(const ScanRemarks &remarks, int limit = 10);
+
 // The most characters of a pair a remark quotes. Pairs nested thousands deep
 // are that many characters long each; quoting them whole would make the
 // remarks grow with the square of the document.

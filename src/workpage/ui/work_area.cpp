@@ -6,6 +6,7 @@
 #include "common/qm_error.h"
 #include "common/ui/command_guard.h"
 #include "engine/labels/word_label.h"
+#include "engine/scan_remark.h"
 #include "engine/word/temporary_files.h"
 #include "engine/word_report.h"
 #include "settings/qm_options.h"
@@ -210,7 +211,19 @@ TWordLabel *TWorkArea::rowLabel(int row) const
 void TWorkArea::SetHint(const QString &text)
 {
     m_statusText->setText(text);
+    m_statusText->setToolTip(QString());
+    m_statusText->setAccessibleDescription(QString());
     m_showsStory = false;
+}
+
+// Where the scan for tags stopped early or doubted a pair stays in the status
+// text until something else is said there: a stray right bracket otherwise
+// hides the tags after it without a word.
+void TWorkArea::showScanRemarks()
+{
+    SetHint(m_remarks);
+    m_statusText->setToolTip(m_remarksDetail);
+    m_statusText->setAccessibleDescription(m_remarksDetail);
 }
 
 void TWorkArea::ShowLabel(const TWordLabel &label)
@@ -218,7 +231,7 @@ void TWorkArea::ShowLabel(const TWordLabel &label)
     const LabelStory &story = label.Story();
     if (story.kind == LabelStory::Kind::Main) {
         if (m_showsStory)
-            SetHint(QString());
+            showScanRemarks();
         HighlightTag(label.DisplayLabelName(), label.InTextPosition());
         return;
     }
@@ -304,6 +317,10 @@ void TWorkArea::finishLoad(std::shared_ptr<FillJob> job, bool found, const QStri
     QFile::remove(previewFile);
     m_previewDir.reset();
     WorkGrid->selectCell(WorkGridModel::ValuesColumn, 1);
+    m_remarks = RemarksStatusText(m_job->ScanRemarksFound());
+    m_remarksDetail = RemarksListText(m_job->ScanRemarksFound());
+    if (!m_remarks.isEmpty())
+        showScanRemarks();
     endJob();
     reportFailure(later);
     if (!later)

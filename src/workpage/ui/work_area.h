@@ -78,6 +78,7 @@ private:
     void finishLoad(std::shared_ptr<FillJob> job, bool found, const QString &previewFile,
                     std::exception_ptr failure);
     void WorkGridDblClick();
+    void showScanRemarks();
     void showProgress();
     void endJob();
 
@@ -96,5 +97,7 @@ private:
     QPushButton *sBitBtn2;
     QLabel *m_statusText;
     bool m_showsStory = false;   // the status text names the current tag's story
+    QString m_remarks;           // what the template's scan remarked, for the status text
+    QString m_remarksDetail;     // and each remark, for its tooltip
     QProgressBar *FProgr;
 };

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -217,6 +218,27 @@ TEST_F(WorkPageTest, ATagOutsideTheMainTextIsNamedInTheStatusTextInsteadOfMarked
     page->PreviousLabel();
     EXPECT_EQ(page->Hint(), QString());
     EXPECT_EQ(viewer.SelectedText(), QStringLiteral("{{Name}}"));
+}
+
+TEST_F(WorkPageTest, WhereTheScanStoppedOrDoubtedAPairStaysInTheStatusText)
+{
+    // A stray right bracket hides {{City}}; {{Co\rmpany}} spans two paragraphs.
+    auto page = load(docx(fixtures::para(QStringLiteral("{{Name}} wrote {{Co")) + fixtures::para(QStringLiteral("mpany}} }} {{City}}"))));
+    ASSERT_EQ(column(*page, WorkGridModel::TagsColumn).size(), 2);
+    const QString first = page->Hint();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("Main text, position 16: the tag \"{{Co mpany}}\" spans more than one paragraph")))
+        << first.toStdString();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("One more remark on the tags: point here to read it."))) << first.toStdString();
+    const QLabel *status = page->findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->toolTip().contains(QStringLiteral("stopped at \"}}\""))) << status->toolTip().toStdString();
+
+    // Moving between the main text's tags keeps it; a build's result replaces it.
+    page->NextLabel();
+    page->PreviousLabel();
+    EXPECT_EQ(page->Hint(), first);
+    page->SetHint(QStringLiteral("Result document: x"));
+    EXPECT_TRUE(status->toolTip().isEmpty());
 }
 
 TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)

@@ -59,14 +59,12 @@ QString ScanRemark::Message() const
 
 QString RemarksStatusText(const ScanRemarks &remarks)
 {
-    if (remarks.isEmpty())
-        return QString();
-    if (remarks.size() == 1)
-        return remarks.front().Message();
-    const QString more = remarks.size() == 2
-        ? QStringLiteral("One more remark on the tags: point here to read it.")
-        : QStringLiteral("%1 more remarks on the tags: point here to read them.").arg(remarks.size() - 1);
-    return remarks.front().Message() + u' ' + more;
+    if (remarks.size() <= 1)
+        return remarks.isEmpty() ? QString() : remarks.front().Message();
+    // The count first: a narrow window cuts the end of the line.
+    return QStringLiteral("%1 remarks on the tags (point here to read them all). %2")
+        .arg(remarks.size())
+        .arg(remarks.front().Message());
 }
 
 QString RemarksListText(const ScanRemarks &remarks, int limit)

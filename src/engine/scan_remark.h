@@ -26,8 +26,8 @@ struct ScanRemark {
 
 using ScanRemarks = QList<ScanRemark>;
 
-// The remarks on one line of status text: the first one, and how many more
-// there are. Empty when there are none.
+// The remarks on one line of status text: how many there are, and the first
+// one. Empty when there are none.
 QString RemarksStatusText(const ScanRemarks &remarks);
 // Each remark on a line of its own, at most `limit` of them, and how many
 // more there are.

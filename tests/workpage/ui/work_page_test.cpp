@@ -226,9 +226,9 @@ TEST_F(WorkPageTest, WhereTheScanStoppedOrDoubtedAPairStaysInTheStatusText)
     auto page = load(docx(fixtures::para(QStringLiteral("{{Name}} wrote {{Co")) + fixtures::para(QStringLiteral("mpany}} }} {{City}}"))));
     ASSERT_EQ(column(*page, WorkGridModel::TagsColumn).size(), 2);
     const QString first = page->Hint();
-    EXPECT_TRUE(first.startsWith(QStringLiteral("Main text, position 16: the tag \"{{Co mpany}}\" spans more than one paragraph")))
+    EXPECT_TRUE(first.startsWith(QStringLiteral("2 remarks on the tags (point here to read them all). Main text, "
+                                                "position 16: the tag \"{{Co mpany}}\" spans more than one paragraph")))
         << first.toStdString();
-    EXPECT_TRUE(first.endsWith(QStringLiteral("One more remark on the tags: point here to read it."))) << first.toStdString();
     const QLabel *status = page->findChild<QLabel *>(QStringLiteral("StatusText"));
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->toolTip().contains(QStringLiteral("stopped at \"}}\""))) << status->toolTip().toStdString();

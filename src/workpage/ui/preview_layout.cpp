@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -131,19 +132,107 @@ struct CellPlace {
     bool hidden = false;  // merged into a neighbour: no place of its own
 };
 
+// Where a block of the main text ends on screen: its last text block, or
+// the table it is.
+struct BlockEnd {
+    QTextBlock block;
+    QTextFrame *table = nullptr;
+};
+
 class Builder {
 public:
     explicit Builder(QTextDocument &doc) : m_doc(doc) {}
     void body(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, bool show);
+    // The main text. `pageEnd` runs once, where the first page ends: before
+    // block `pageEndBefore`, at the first page break, or after the last block.
+    // Notes in `ends` where each block ends.
+    void mainBody(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, size_t pageEndBefore,
+                  std::function<void(QTextCursor &)> pageEnd, std::vector<BlockEnd> &ends);
+    // A header or footer in a frame of its own; the cursor ends after it.
+    QTextFrame *frame(QTextCursor &c, const PreviewBody &b, TPreviewPart &part);
 
 private:
     void paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart &part, bool show);
-    void table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show);
+    QTextTable *table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show);
     void picture(QTextCursor &c, const PreviewPicture &p);
+    void endPage(QTextCursor &c);
 
     QTextDocument &m_doc;
     int m_images = 0;
+    int m_tableDepth = 0;
+    std::function<void(QTextCursor &)> m_pageEnd;
 };
+
+// A page end shows as a rule across the page.
+QTextBlockFormat ruleFormat()
+{
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    return rule;
+}
+
+// An empty block that takes no room: Qt keeps one before a frame that starts
+// the document and after one that ends it.
+void flatten(QTextCursor &c)
+{
+    QTextBlockFormat flat;
+    flat.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    c.setBlockFormat(flat);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(0.1);
+    c.setBlockCharFormat(tiny);
+}
+
+void Builder::endPage(QTextCursor &c)
+{
+    const auto pageEnd = std::move(m_pageEnd);
+    m_pageEnd = nullptr;
+    pageEnd(c);
+}
+
+QTextFrame *Builder::frame(QTextCursor &c, const PreviewBody &b, TPreviewPart &part)
+{
+    QTextFrameFormat format;
+    format.setMargin(0);
+    format.setPadding(0);
+    format.setBorder(0);
+    QTextFrame *frame = c.insertFrame(format);
+    body(c, b, part, true);
+    c = frame->lastCursorPosition();
+    c.movePosition(QTextCursor::NextCharacter);
+    return frame;
+}
+
+void Builder::mainBody(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, size_t pageEndBefore,
+                       std::function<void(QTextCursor &)> pageEnd, std::vector<BlockEnd> &ends)
+{
+    m_pageEnd = std::move(pageEnd);
+    bool blockFree = true;
+    for (size_t k = 0; k < b.blocks.size(); ++k) {
+        const PreviewBlock &block = b.blocks[k];
+        const bool breaks = k == pageEndBefore || (!block.table && block.paragraph.format.pageBreakBefore);
+        if (m_pageEnd && k > 0 && breaks) {
+            endPage(c);
+            c.setBlockFormat(ruleFormat());
+            blockFree = false;
+        }
+        if (block.table) {
+            ends.push_back({QTextBlock(), table(c, *block.table, part, true)});
+            blockFree = true;
+            continue;
+        }
+        if (!blockFree)
+            c.insertBlock();
+        paragraph(c, block.paragraph, part, true);
+        ends.push_back({c.block(), nullptr});
+        blockFree = false;
+    }
+    if (m_pageEnd) {
+        endPage(c);
+        flatten(c);
+    }
+}
 
 void Builder::body(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, bool show)
 {
@@ -196,12 +285,11 @@ void Builder::paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart 
         case PreviewInline::PageBreak:
             item.kind = TPreviewItem::Break;
             if (show) {
-                // A page break shows as a rule across the page.
-                c.insertBlock();
-                QTextBlockFormat rule;
-                rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                                 QTextLength(QTextLength::PercentageLength, 100));
-                c.setBlockFormat(rule);
+                if (m_pageEnd && m_tableDepth == 0)
+                    endPage(c);
+                else
+                    c.insertBlock();
+                c.setBlockFormat(ruleFormat());
                 item.position = c.position();
                 c.insertBlock(blockFormat(p.format), charFormat(p.mark));
             }
@@ -232,8 +320,9 @@ void Builder::picture(QTextCursor &c, const PreviewPicture &p)
     c.insertImage(f);
 }
 
-void Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show)
+QTextTable *Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show)
 {
+    ++m_tableDepth;
     // The column grid: every cell edge of every row, close edges taken as one.
     std::vector<int> edges;
     for (const PreviewRow &row : t.rows) {
@@ -373,36 +462,113 @@ void Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, b
         c = qt->lastCursorPosition();
         c.movePosition(QTextCursor::NextCharacter);
     }
+    --m_tableDepth;
+    return qt;
+}
+
+qreal bottomOf(QAbstractTextDocumentLayout &layout, const BlockEnd &end)
+{
+    return end.table ? layout.frameBoundingRect(end.table).bottom() : layout.blockBoundingRect(end.block).bottom();
+}
+
+void setFrameMargins(QTextFrame *frame, qreal top, qreal bottom)
+{
+    QTextFrameFormat format = frame->frameFormat();
+    format.setTopMargin(top);
+    format.setBottomMargin(bottom);
+    frame->setFrameFormat(format);
 }
 
 } // namespace
 
-int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart &main)
+int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart &main, TPreviewPart &header,
+                  TPreviewPart &footer)
 {
-    doc.clear();
-    doc.setUndoRedoEnabled(false);
-    main.items.clear();
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(12);
-    doc.setDefaultFont(font);
-    QTextOption option = doc.defaultTextOption();
-    option.setTabStopDistance(twipsToPixels(720));
-    doc.setDefaultTextOption(option);
-
     const PreviewPage &page = model.page;
     const int width = qBound(200, int(twipsToPixels(page.width)), 4000);
-    QTextFrameFormat root = doc.rootFrame()->frameFormat();
-    root.setLeftMargin(qBound(0.0, twipsToPixels(page.marginLeft), width / 3.0));
-    root.setRightMargin(qBound(0.0, twipsToPixels(page.marginRight), width / 3.0));
-    root.setTopMargin(qBound(0.0, twipsToPixels(page.marginTop), 400.0));
-    root.setBottomMargin(qBound(0.0, twipsToPixels(page.marginBottom), 400.0));
-    root.setBackground(toColor(kWhite));
-    doc.rootFrame()->setFrameFormat(root);
-    doc.setTextWidth(width);
+    const qreal top = qBound(0.0, twipsToPixels(page.marginTop), 400.0);
+    const qreal bottom = qBound(0.0, twipsToPixels(page.marginBottom), 400.0);
+    const qreal headerAt = qBound(0.0, twipsToPixels(page.headerDistance), top);
+    const qreal footerAt = qBound(0.0, twipsToPixels(page.footerDistance), bottom);
+    const bool hasHeader = !model.header.blocks.empty();
+    const bool hasFooter = !model.footer.blocks.empty();
 
-    QTextCursor c(&doc);
-    c.beginEditBlock();
-    Builder(doc).body(c, model.body, main, true);
-    c.endEditBlock();
+    QTextFrame *headerFrame = nullptr;
+    QTextFrame *footerFrame = nullptr;
+    size_t blocksAboveFooter = 0;   // blocks of the main text wholly on the first page
+    std::vector<BlockEnd> ends;
+    const auto build = [&](size_t pageEndBefore) {
+        doc.clear();
+        doc.setUndoRedoEnabled(false);
+        main.items.clear();
+        header.items.clear();
+        footer.items.clear();
+        ends.clear();
+        headerFrame = footerFrame = nullptr;
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSizeF(12);
+        doc.setDefaultFont(font);
+        QTextOption option = doc.defaultTextOption();
+        option.setTabStopDistance(twipsToPixels(720));
+        doc.setDefaultTextOption(option);
+        QTextFrameFormat root = doc.rootFrame()->frameFormat();
+        root.setLeftMargin(qBound(0.0, twipsToPixels(page.marginLeft), width / 3.0));
+        root.setRightMargin(qBound(0.0, twipsToPixels(page.marginRight), width / 3.0));
+        // The header stands in the top margin, so the text starts where it would without it.
+        root.setTopMargin(hasHeader ? headerAt : top);
+        root.setBottomMargin(bottom);
+        root.setBackground(toColor(kWhite));
+        doc.rootFrame()->setFrameFormat(root);
+        doc.setTextWidth(width);
+
+        QTextCursor c(&doc);
+        c.beginEditBlock();
+        Builder builder(doc);
+        if (hasHeader) {
+            flatten(c);
+            headerFrame = builder.frame(c, model.header, header);
+            c.setBlockFormat(QTextBlockFormat());
+            c.setBlockCharFormat(QTextCharFormat());
+        }
+        std::function<void(QTextCursor &)> pageEnd;
+        if (hasFooter) {
+            pageEnd = [&](QTextCursor &at) {
+                blocksAboveFooter = ends.size();
+                footerFrame = builder.frame(at, model.footer, footer);
+            };
+        }
+        builder.mainBody(c, model.body, main, pageEndBefore, std::move(pageEnd), ends);
+        c.endEditBlock();
+    };
+
+    build(SIZE_MAX);
+    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+    const qreal pageHeight = twipsToPixels(page.height);
+    if (headerFrame) {
+        const qreal height = layout.frameBoundingRect(headerFrame).height();
+        setFrameMargins(headerFrame, 0, qMax(0.0, top - headerAt - height));
+    }
+    if (footerFrame) {
+        const qreal footerTop = pageHeight - footerAt - layout.frameBoundingRect(footerFrame).height();
+        const qreal limit = qMin(pageHeight - bottom, footerTop);
+        // The first block that does not fit on the first page starts the next one.
+        for (size_t k = 0; k < blocksAboveFooter; ++k) {
+            if (bottomOf(layout, ends[k]) > limit) {
+                build(qMax<size_t>(k, 1));
+                if (headerFrame)
+                    setFrameMargins(headerFrame, 0, qMax(0.0, top - headerAt - layout.frameBoundingRect(headerFrame).height()));
+                break;
+            }
+        }
+        const bool last = blocksAboveFooter == model.body.blocks.size();
+        const qreal gap = qMax(0.0, footerTop - layout.frameBoundingRect(footerFrame).top());
+        setFrameMargins(footerFrame, gap, last ? 0 : footerAt);
+        if (last) {
+            // The page ends under the footer at the footer's distance.
+            QTextFrameFormat root = doc.rootFrame()->frameFormat();
+            root.setBottomMargin(footerAt);
+            doc.rootFrame()->setFrameFormat(root);
+        }
+    }
     return width;
 }

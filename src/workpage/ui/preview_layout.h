@@ -7,9 +7,12 @@
 
 #include <QTextDocument>
 
-// Builds `doc` (cleared first) from `model` and fills `main` with the items.
-// Returns the page width in pixels.
-int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart &main);
+// Builds `doc` (cleared first) from `model` and fills `main`, `header` and
+// `footer` with the items of the main text and of the first page's header
+// and footer, which stand in the page's margins. Returns the page width in
+// pixels.
+int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart &main, TPreviewPart &header,
+                  TPreviewPart &footer);
 
 // Twips (1/1440 inch) to pixels of a 96 dpi screen.
 inline qreal twipsToPixels(int twips) { return twips / 15.0; }

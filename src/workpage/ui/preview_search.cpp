@@ -67,15 +67,11 @@ bool SearchInSubData(TPreviewViewer &viewer, TPreviewPart &part, int item, int f
 
 bool SearchTagInView(TPreviewViewer &viewer, const QString &pattern)
 {
+    // From the end of the selection, or from where an empty one stands.
     const TPreviewSelection selection = viewer.Selection();
-    TPreviewPart *part = &viewer.Document();
-    int item = 0;
-    int offset = 0;
-    if (!selection.isEmpty()) {
-        part = selection.part;
-        item = selection.endItem;
-        offset = selection.endOffset;
-    }
+    TPreviewPart *part = selection.part ? selection.part : &viewer.Document();
+    int item = selection.endItem;
+    int offset = selection.endOffset;
     // From inside a cell: the rest of it, the table's following cells, then on
     // after the table in the part that holds it.
     while (part->isCell()) {
@@ -94,8 +90,14 @@ bool SearchTagInView(TPreviewViewer &viewer, const QString &pattern)
 bool HighlightTag(TPreviewViewer &viewer, const QString &text, int count,
                   const QString &leftBracket, const QString &rightBracket)
 {
+    return HighlightTag(viewer, viewer.Document(), text, count, leftBracket, rightBracket);
+}
+
+bool HighlightTag(TPreviewViewer &viewer, TPreviewPart &story, const QString &text, int count,
+                  const QString &leftBracket, const QString &rightBracket)
+{
     viewer.BeginUpdate();
-    viewer.ClearSelection();
+    viewer.ClearSelection(&story);
     const QString pattern = leftBracket + text + rightBracket;
     // Each match moves the start of the next search past it; a failed search
     // leaves the last match selected.

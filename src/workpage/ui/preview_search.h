@@ -18,9 +18,14 @@ struct TSTUItem {
 // Repaint is suspended meanwhile.
 bool HighlightTag(TPreviewViewer &viewer, const QString &text, int count,
                   const QString &leftBracket, const QString &rightBracket);
+// The same within `story`, a story part of the viewer (the main part, the
+// header or the footer): occurrences count within it.
+bool HighlightTag(TPreviewViewer &viewer, TPreviewPart &story, const QString &text, int count,
+                  const QString &leftBracket, const QString &rightBracket);
 
 // Finds the next occurrence of `pattern` after the current selection (from
-// the start when nothing is selected) and selects it.
+// where an empty selection stands, the main part's start when there is none)
+// and selects it. The search never leaves the story it starts in.
 bool SearchTagInView(TPreviewViewer &viewer, const QString &pattern);
 
 // Scans `part` forward from (startItem, startOffset); selects the first match.

@@ -85,7 +85,8 @@ void TPreviewViewer::LoadDocument(const PreviewDocument &document)
 {
     // Built away from the view, so that it lays the text out once.
     auto *doc = new QTextDocument(m_view);
-    m_pageWidth = layOutPreview(document, *doc, m_main);
+    m_pageWidth = layOutPreview(document, *doc, m_main, m_header, m_footer);
+    m_distinctFirstPage = document.distinctFirstPage;
     m_view->setDocument(doc);   // deletes the document it showed before
     m_current = nullptr;
     m_selection = TPreviewSelection();
@@ -127,7 +128,7 @@ void TPreviewViewer::SetSelection(TPreviewPart &part, int startItem, int startOf
                                   int endOffset)
 {
     m_selection = {&part, startItem, startOffset, endItem, endOffset};
-    m_current = part.isCell() ? &part : nullptr;
+    m_current = &part != &m_main ? &part : nullptr;
     QTextCursor cursor(m_view->document());
     const int start = documentPosition(part, startItem, startOffset);
     const int end = documentPosition(part, endItem, endOffset);
@@ -140,13 +141,29 @@ void TPreviewViewer::SetSelection(TPreviewPart &part, int startItem, int startOf
     m_view->ensureCursorVisible();
 }
 
-void TPreviewViewer::ClearSelection()
+void TPreviewViewer::ClearSelection(TPreviewPart *part)
 {
-    m_selection = {&m_main, 0, 0, 0, 0};
-    m_current = nullptr;
+    if (!part)
+        part = &m_main;
+    m_selection = {part, 0, 0, 0, 0};
+    m_current = part != &m_main ? part : nullptr;
     QTextCursor cursor = m_view->textCursor();
     cursor.clearSelection();
     m_view->setTextCursor(cursor);
+}
+
+TPreviewPart *TPreviewViewer::StoryPart(const LabelStory &story)
+{
+    using Kind = LabelStory::Kind;
+    using Pages = LabelStory::Pages;
+    if (story.kind == Kind::Main)
+        return &m_main;
+    if ((story.kind != Kind::Header && story.kind != Kind::Footer) || story.number != 1)
+        return nullptr;
+    const bool firstPage = m_distinctFirstPage ? story.pages == Pages::First
+                                               : story.pages == Pages::All || story.pages == Pages::Odd;
+    TPreviewPart &part = story.kind == Kind::Header ? m_header : m_footer;
+    return firstPage && part.ItemCount() > 0 ? &part : nullptr;
 }
 
 QString TPreviewViewer::SelectedText() const

@@ -6,6 +6,7 @@
 // scrolled into view, the current sub-document (table cell), and suspending
 // and resuming repaint.
 
+#include "engine/labels/label_story.h"
 #include "workpage/ui/preview_items.h"
 
 #include <QWidget>
@@ -45,15 +46,24 @@ public:
     // The main document part.
     TPreviewPart &Document() { return m_main; }
     const TPreviewPart &Document() const { return m_main; }
-    // The part the selection lies in: the main part or a table cell.
+    // The first page's header and footer, empty when it has none.
+    TPreviewPart &Header() { return m_header; }
+    TPreviewPart &Footer() { return m_footer; }
+    // The part that shows `story`, or null when the preview does not show it:
+    // it shows the main text and the first section's header and footer of
+    // the first page.
+    TPreviewPart *StoryPart(const LabelStory &story);
+    // The part the selection lies in: the main part, the header or footer,
+    // or a table cell.
     TPreviewPart &CurrentSubDocument() { return m_current ? *m_current : m_main; }
     void SetCurrentSubDocument(TPreviewPart *part) { m_current = part; }
 
     const TPreviewSelection &Selection() const { return m_selection; }
     // Selects in `part` and scrolls the selection into view.
     void SetSelection(TPreviewPart &part, int startItem, int startOffset, int endItem, int endOffset);
-    // An empty selection at item 0, offset 0 of the main part.
-    void ClearSelection();
+    // An empty selection at item 0, offset 0 of `part` (the main part when
+    // none is given); a search goes on from there.
+    void ClearSelection(TPreviewPart *part = nullptr);
     // The characters of the selection as the document holds them.
     QString SelectedText() const;
 
@@ -66,6 +76,9 @@ private:
 
     QTextEdit *m_view;
     TPreviewPart m_main;
+    TPreviewPart m_header;
+    TPreviewPart m_footer;
+    bool m_distinctFirstPage = false;
     TPreviewPart *m_current = nullptr;
     TPreviewSelection m_selection;
     int m_updateLocks = 0;

@@ -229,16 +229,21 @@ void TWorkArea::showScanRemarks()
 void TWorkArea::ShowLabel(const TWordLabel &label)
 {
     const LabelStory &story = label.Story();
-    if (story.kind == LabelStory::Kind::Main) {
-        if (m_showsStory)
-            showScanRemarks();
-        HighlightTag(label.DisplayLabelName(), label.InTextPosition());
+    TPreviewPart *part = ViewContainer->StoryPart(story);
+    if (!part) {
+        ViewContainer->ClearSelection();
+        SetHint(QStringLiteral("This tag is in: %1, which the preview does not show.").arg(story.DisplayText()));
+        m_showsStory = true;
         return;
     }
-    ViewContainer->ClearSelection();
-    SetHint(QStringLiteral("This tag is in: %1. The preview marks tags of the main text only.")
-                .arg(story.DisplayText()));
-    m_showsStory = true;
+    if (story.kind != LabelStory::Kind::Main) {
+        SetHint(QStringLiteral("This tag is in: %1.").arg(story.DisplayText()));
+        m_showsStory = true;
+    } else if (m_showsStory) {
+        showScanRemarks();
+    }
+    ::HighlightTag(*ViewContainer, *part, label.DisplayLabelName(), label.InTextPosition(),
+                   QMOptions().LeftBracket(), QMOptions().RightBracket());
 }
 
 QString TWorkArea::hint() const
@@ -309,7 +314,8 @@ void TWorkArea::finishLoad(std::shared_ptr<FillJob> job, bool found, const QStri
     std::exception_ptr later = failure;
     try {
         ViewContainer->LoadRTF(previewFile);
-        HighlightTag(m_model->index(0, WorkGridModel::TagsColumn).data().toString(), 1);
+        if (const TWordLabel *first = m_model->label(0))
+            ShowLabel(*first);
     } catch (...) {
         if (!later)
             later = std::current_exception();

@@ -49,9 +49,10 @@ public:
 
     // Selects the count-th occurrence of the tag `text` in the preview.
     void HighlightTag(const QString &text, int count);
-    // Marks `label` in the preview. The preview marks tags of the main text
-    // only: for a tag of another story (a header, a text box) the status
-    // text says where it stands instead.
+    // Marks `label` in the preview, within its story. The preview shows the
+    // main text and the first page's header and footer: for a tag of another
+    // story (another section's header, a note, a text box) the status text
+    // says where it stands instead.
     void ShowLabel(const TWordLabel &label);
 
     bool isBusy() const;

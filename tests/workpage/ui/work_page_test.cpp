@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -197,7 +198,7 @@ TEST_F(WorkPageTest, EachRowSelectsItsOwnOccurrenceInThePreviewAlsoInATableCell)
     EXPECT_GT(selections[3].startOffset, selections[2].startOffset);
 }
 
-TEST_F(WorkPageTest, ATagOutsideTheMainTextIsNamedInTheStatusTextInsteadOfMarked)
+TEST_F(WorkPageTest, TagsOfTheFirstPagesHeaderAndFooterAreMarkedThereOthersNamed)
 {
     // A text box as a word processor writes it, its fallback copy beside it.
     const QString box = QStringLiteral("<w:txbxContent>") + fixtures::para(QStringLiteral("Boxed {{Name}}"))
@@ -207,17 +208,58 @@ TEST_F(WorkPageTest, ATagOutsideTheMainTextIsNamedInTheStatusTextInsteadOfMarked
         R"(<a:graphic><a:graphicData><wps:wsp><wps:txbx>%1</wps:txbx></wps:wsp></a:graphicData>)"
         R"(</a:graphic></wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape>)"
         R"(<v:textbox>%1</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>)").arg(box);
-    auto page = load(docx(fixtures::para(QStringLiteral("Dear {{Name}}")) + textBox));
-    ASSERT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({"Name", "Name"}));
+    fixtures::DocxFixture f;
+    f.body = fixtures::para(QStringLiteral("Dear {{Name}}")) + textBox;
+    f.sectionExtra = QStringLiteral(R"(<w:headerReference w:type="default" r:id="rIdH"/><w:footerReference w:type="default" r:id="rIdF"/>)");
+    const QString type = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+    f.relationships = QStringLiteral(R"(<Relationship Id="rIdH" Type="%1header" Target="header1.xml"/>)"
+                                     R"(<Relationship Id="rIdF" Type="%1footer" Target="footer1.xml"/>)").arg(type);
+    const auto part = [](const char *root, const char *text) {
+        return QByteArray("<w:") + root + ' ' + fixtures::kWordNamespaces + "><w:p><w:r><w:t xml:space=\"preserve\">"
+            + text + "</w:t></w:r></w:p></w:" + root + '>';
+    };
+    f.parts = {{QStringLiteral("word/header1.xml"), part("hdr", "Head {{Name}} and {{Name}}")},
+               {QStringLiteral("word/footer1.xml"), part("ftr", "Page {{Date}}")}};
+    const QString path = m_dir.filePath(QStringLiteral("h.docx"));
+    ASSERT_TRUE(f.write(path));
+    auto page = load(path);
+    ASSERT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({"Name", "Name", "Name", "Date", "Name"}));
     TPreviewViewer &viewer = *page->WorkArea()->viewer();
+    const auto shown = [&] { return viewer.textView()->textCursor().selectedText(); };
+
+    EXPECT_EQ(viewer.Selection().part, &viewer.Document());
+    EXPECT_EQ(shown(), QStringLiteral("{{Name}}"));
+    const int mainStart = viewer.textView()->textCursor().selectionStart();
     page->SetHint(QStringLiteral("hint"));
 
+    // The header's tags count within the header: its first, then its second.
     page->NextLabel();
-    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Text box 1. The preview marks tags of the main text only."));
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Header 1."));
+    EXPECT_EQ(viewer.Selection().part, &viewer.Header());
+    EXPECT_EQ(viewer.Selection().startOffset, 6);
+    EXPECT_EQ(shown(), QStringLiteral("{{Name}}"));
+    const int firstInHeader = viewer.textView()->textCursor().selectionStart();
+    EXPECT_LT(firstInHeader, mainStart);
+    page->NextLabel();
+    EXPECT_EQ(viewer.Selection().part, &viewer.Header());
+    EXPECT_EQ(shown(), QStringLiteral("{{Name}}"));
+    EXPECT_EQ(viewer.textView()->textCursor().selectionStart(), firstInHeader + 13);
+
+    page->NextLabel();
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Footer 1."));
+    EXPECT_EQ(viewer.Selection().part, &viewer.Footer());
+    EXPECT_EQ(shown(), QStringLiteral("{{Date}}"));
+    EXPECT_GT(viewer.textView()->textCursor().selectionStart(), mainStart);
+
+    page->NextLabel();
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Text box 1, which the preview does not show."));
     EXPECT_TRUE(viewer.Selection().isEmpty());
-    page->PreviousLabel();
+
+    for (int i = 0; i < 4; ++i)
+        page->PreviousLabel();
     EXPECT_EQ(page->Hint(), QString());
-    EXPECT_EQ(viewer.SelectedText(), QStringLiteral("{{Name}}"));
+    EXPECT_EQ(viewer.Selection().part, &viewer.Document());
+    EXPECT_EQ(viewer.textView()->textCursor().selectionStart(), mainStart);
 }
 
 TEST_F(WorkPageTest, WhereTheScanStoppedOrDoubtedAPairStaysInTheStatusText)

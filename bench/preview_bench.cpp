@@ -1,6 +1,8 @@
 // How long the preview takes to read a template's RTF rendering and lay it
 // out: 3- and 100-page templates made by the shared generator, rendered to
-// RTF by the engine once, then read and laid out by the viewer each round.
+// RTF by the engine once, then read and laid out by the viewer each round;
+// one also with a header and footer put in, whose first page is laid out
+// once more to find where it ends.
 
 #include "generated_template.h"
 #include "engine/word/document_opener.h"
@@ -21,17 +23,28 @@ QTemporaryDir &folder()
     return dir;
 }
 
-QString previewOf(int pages, int tags)
+QString previewOf(int pages, int tags, bool headerAndFooter)
 {
-    const QString rtf = folder().filePath(QStringLiteral("p-%1-%2.rtf").arg(pages).arg(tags));
-    if (!QFile::exists(rtf))
-        openStoryDocument(bench::benchTemplate(folder().path(), pages, tags))->saveAsRtf(rtf);
+    const QString rtf = folder().filePath(QStringLiteral("p-%1-%2-%3.rtf").arg(pages).arg(tags).arg(headerAndFooter));
+    if (QFile::exists(rtf))
+        return rtf;
+    openStoryDocument(bench::benchTemplate(folder().path(), pages, tags))->saveAsRtf(rtf);
+    if (headerAndFooter) {
+        QFile file(rtf);
+        file.open(QIODevice::ReadOnly);
+        QByteArray data = file.readAll();
+        file.close();
+        data.insert(data.indexOf("\\pard"), "{\\header \\pard\\qr Letterhead \\{\\{Company\\}\\}\\par}"
+                                             "{\\footer \\pard\\qc Page footer \\{\\{Date\\}\\}\\par}");
+        file.open(QIODevice::WriteOnly);
+        file.write(data);
+    }
     return rtf;
 }
 
 void BM_PreviewReadAndLayOut(benchmark::State &state)
 {
-    const QString rtf = previewOf(int(state.range(0)), int(state.range(1)));
+    const QString rtf = previewOf(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
     TPreviewViewer viewer;
     viewer.resize(900, 600);
     for (auto _ : state) {
@@ -43,9 +56,10 @@ void BM_PreviewReadAndLayOut(benchmark::State &state)
 }
 
 BENCHMARK(BM_PreviewReadAndLayOut)
-    ->Args({3, 10})
-    ->Args({100, 100})
-    ->ArgNames({"pages", "tags"})
+    ->Args({3, 10, 0})
+    ->Args({100, 100, 0})
+    ->Args({100, 100, 1})
+    ->ArgNames({"pages", "tags", "header_footer"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

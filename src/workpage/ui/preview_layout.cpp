@@ -132,28 +132,28 @@ struct CellPlace {
     bool hidden = false;  // merged into a neighbour: no place of its own
 };
 
-// Where a block of the main text ends on screen: its last text block, or
-// the table it is.
+// Where a block of the main text ends on screen: at the end of its last
+// text block, or for a table where the text block after it starts.
 struct BlockEnd {
     QTextBlock block;
-    QTextFrame *table = nullptr;
+    bool after = false;
 };
 
 class Builder {
 public:
     explicit Builder(QTextDocument &doc) : m_doc(doc) {}
     void body(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, bool show);
-    // The main text. `pageEnd` runs once, where the first page ends: before
-    // block `pageEndBefore`, at the first page break, or after the last block.
-    // Notes in `ends` where each block ends.
-    void mainBody(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, size_t pageEndBefore,
+    // The first `count` blocks of the main text. `pageEnd` runs once, where
+    // the first page ends: before block `pageEndBefore`, at the first page
+    // break, or after the last block. Notes in `ends` where each block ends.
+    void mainBody(QTextCursor &c, const PreviewBody &b, size_t count, TPreviewPart &part, size_t pageEndBefore,
                   std::function<void(QTextCursor &)> pageEnd, std::vector<BlockEnd> &ends);
     // A header or footer in a frame of its own; the cursor ends after it.
     QTextFrame *frame(QTextCursor &c, const PreviewBody &b, TPreviewPart &part);
 
 private:
     void paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart &part, bool show);
-    QTextTable *table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show);
+    void table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show);
     void picture(QTextCursor &c, const PreviewPicture &p);
     void endPage(QTextCursor &c);
 
@@ -204,12 +204,13 @@ QTextFrame *Builder::frame(QTextCursor &c, const PreviewBody &b, TPreviewPart &p
     return frame;
 }
 
-void Builder::mainBody(QTextCursor &c, const PreviewBody &b, TPreviewPart &part, size_t pageEndBefore,
-                       std::function<void(QTextCursor &)> pageEnd, std::vector<BlockEnd> &ends)
+void Builder::mainBody(QTextCursor &c, const PreviewBody &b, size_t count, TPreviewPart &part,
+                       size_t pageEndBefore, std::function<void(QTextCursor &)> pageEnd,
+                       std::vector<BlockEnd> &ends)
 {
     m_pageEnd = std::move(pageEnd);
     bool blockFree = true;
-    for (size_t k = 0; k < b.blocks.size(); ++k) {
+    for (size_t k = 0; k < qMin(count, b.blocks.size()); ++k) {
         const PreviewBlock &block = b.blocks[k];
         const bool breaks = k == pageEndBefore || (!block.table && block.paragraph.format.pageBreakBefore);
         if (m_pageEnd && k > 0 && breaks) {
@@ -218,14 +219,15 @@ void Builder::mainBody(QTextCursor &c, const PreviewBody &b, TPreviewPart &part,
             blockFree = false;
         }
         if (block.table) {
-            ends.push_back({QTextBlock(), table(c, *block.table, part, true)});
+            table(c, *block.table, part, true);
+            ends.push_back({c.block(), true});
             blockFree = true;
             continue;
         }
         if (!blockFree)
             c.insertBlock();
         paragraph(c, block.paragraph, part, true);
-        ends.push_back({c.block(), nullptr});
+        ends.push_back({c.block(), false});
         blockFree = false;
     }
     if (m_pageEnd) {
@@ -320,7 +322,7 @@ void Builder::picture(QTextCursor &c, const PreviewPicture &p)
     c.insertImage(f);
 }
 
-QTextTable *Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show)
+void Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &part, bool show)
 {
     ++m_tableDepth;
     // The column grid: every cell edge of every row, close edges taken as one.
@@ -463,12 +465,24 @@ QTextTable *Builder::table(QTextCursor &c, const PreviewTable &t, TPreviewPart &
         c.movePosition(QTextCursor::NextCharacter);
     }
     --m_tableDepth;
-    return qt;
 }
 
+// Measured by blocks, so that only the text up to them is laid out.
 qreal bottomOf(QAbstractTextDocumentLayout &layout, const BlockEnd &end)
 {
-    return end.table ? layout.frameBoundingRect(end.table).bottom() : layout.blockBoundingRect(end.block).bottom();
+    const QRectF rect = layout.blockBoundingRect(end.block);
+    return end.after ? rect.top() : rect.bottom() + end.block.blockFormat().bottomMargin();
+}
+
+qreal frameTop(QAbstractTextDocumentLayout &layout, QTextFrame *frame)
+{
+    const QTextBlock first = frame->firstCursorPosition().block();
+    return layout.blockBoundingRect(first).top() - first.blockFormat().topMargin();
+}
+
+qreal frameHeight(QAbstractTextDocumentLayout &layout, QTextFrame *frame)
+{
+    return bottomOf(layout, {frame->lastCursorPosition().block(), false}) - frameTop(layout, frame);
 }
 
 void setFrameMargins(QTextFrame *frame, qreal top, qreal bottom)
@@ -497,7 +511,8 @@ int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart
     QTextFrame *footerFrame = nullptr;
     size_t blocksAboveFooter = 0;   // blocks of the main text wholly on the first page
     std::vector<BlockEnd> ends;
-    const auto build = [&](size_t pageEndBefore) {
+    const size_t blocks = model.body.blocks.size();
+    const auto build = [&](QTextDocument &doc, size_t pageEndBefore, size_t count) {
         doc.clear();
         doc.setUndoRedoEnabled(false);
         main.items.clear();
@@ -537,38 +552,51 @@ int layOutPreview(const PreviewDocument &model, QTextDocument &doc, TPreviewPart
                 footerFrame = builder.frame(at, model.footer, footer);
             };
         }
-        builder.mainBody(c, model.body, main, pageEndBefore, std::move(pageEnd), ends);
+        builder.mainBody(c, model.body, count, main, pageEndBefore, std::move(pageEnd), ends);
         c.endEditBlock();
     };
 
-    build(SIZE_MAX);
-    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
     const qreal pageHeight = twipsToPixels(page.height);
-    if (headerFrame) {
-        const qreal height = layout.frameBoundingRect(headerFrame).height();
-        setFrameMargins(headerFrame, 0, qMax(0.0, top - headerAt - height));
+    const auto placeHeader = [&](QAbstractTextDocumentLayout &layout) {
+        if (headerFrame)
+            setFrameMargins(headerFrame, 0, qMax(0.0, top - headerAt - frameHeight(layout, headerFrame)));
+    };
+    const auto footerTop = [&](QAbstractTextDocumentLayout &layout) {
+        return pageHeight - footerAt - frameHeight(layout, footerFrame);
+    };
+
+    // Where the first page ends, found on a scratch copy laid out with the
+    // first blocks only, then with more while they all fit, up to a page break.
+    size_t pageEndBefore = SIZE_MAX;
+    for (size_t probe = 64; hasFooter; probe *= 4) {
+        QTextDocument scratch;
+        build(scratch, SIZE_MAX, probe);
+        QAbstractTextDocumentLayout &layout = *scratch.documentLayout();
+        placeHeader(layout);
+        const qreal limit = qMin(pageHeight - bottom, footerTop(layout));
+        size_t k = 0;
+        while (k < blocksAboveFooter && bottomOf(layout, ends[k]) <= limit)
+            ++k;
+        if (k < blocksAboveFooter) {
+            pageEndBefore = qMax<size_t>(k, 1);
+            break;
+        }
+        if (probe >= blocks || blocksAboveFooter < qMin(probe, blocks))
+            break;
     }
-    if (footerFrame) {
-        const qreal footerTop = pageHeight - footerAt - layout.frameBoundingRect(footerFrame).height();
-        const qreal limit = qMin(pageHeight - bottom, footerTop);
-        // The first block that does not fit on the first page starts the next one.
-        for (size_t k = 0; k < blocksAboveFooter; ++k) {
-            if (bottomOf(layout, ends[k]) > limit) {
-                build(qMax<size_t>(k, 1));
-                if (headerFrame)
-                    setFrameMargins(headerFrame, 0, qMax(0.0, top - headerAt - layout.frameBoundingRect(headerFrame).height()));
-                break;
-            }
-        }
-        const bool last = blocksAboveFooter == model.body.blocks.size();
-        const qreal gap = qMax(0.0, footerTop - layout.frameBoundingRect(footerFrame).top());
-        setFrameMargins(footerFrame, gap, last ? 0 : footerAt);
-        if (last) {
-            // The page ends under the footer at the footer's distance.
-            QTextFrameFormat root = doc.rootFrame()->frameFormat();
-            root.setBottomMargin(footerAt);
-            doc.rootFrame()->setFrameFormat(root);
-        }
+
+    build(doc, pageEndBefore, blocks);
+    QAbstractTextDocumentLayout &layout = *doc.documentLayout();
+    placeHeader(layout);
+    if (!footerFrame)
+        return width;
+    const bool last = blocksAboveFooter == blocks;
+    setFrameMargins(footerFrame, qMax(0.0, footerTop(layout) - frameTop(layout, footerFrame)), last ? 0 : footerAt);
+    if (last) {
+        // The page ends under the footer at the footer's distance.
+        QTextFrameFormat root = doc.rootFrame()->frameFormat();
+        root.setBottomMargin(footerAt);
+        doc.rootFrame()->setFrameFormat(root);
     }
     return width;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -62,7 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         change.color = 0x123456;
         change.highlightIndex = 5;
         story.setFormat(start, end, change);
-        story.replace(start, end, QStringLiteral("v\u0416{\\}\r\n\t"));
+        // Values of Latin, East Asian and complex-script text take different
+        // font words.
+        static const QString values[] = {
+            QStringLiteral("v\u0416{\\}\r\n\t"),
+            QStringLiteral("v\u65E5\u672C{\\}\r\n\t"),
+            QStringLiteral("\u0639\u0631\u0628\u65E5\r\t"),
+        };
+        story.replace(start, end, values[size % std::size(values)]);
     }
     // \bin data running past the end of the file swallows whatever follows.
     if (!bytes.contains("\\bin")) {

@@ -3,6 +3,7 @@
 
 #include "common/color_table.h"
 #include "engine/word/rtf/rtf_document.h"
+#include "engine/word/rtf/rtf_writer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -324,4 +325,69 @@ TEST(RtfEdit, ValueBeforeADeletedParagraphMarkIsNotDeleted)
     fill(doc, u"{{Name}}"_qs, u"Ann"_qs);
     EXPECT_EQ(doc.text(), u"Dear Ann\rnext\r"_qs);
     expectRoundTrip(doc);
+}
+
+// A run as Word writes it: Tahoma for complex script, Arial for Latin and
+// high-ANSI text, MS Mincho for double-byte text.
+const QByteArray kWordRun =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Tahoma;}{\\f2 MS Mincho;}}"
+    "\\pard\\plain {\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 \\f0\\hich\\af0\\dbch\\af2\\loch\\f0 Dear ";
+
+TEST(RtfEdit, ValueFontGoesToTheSlotsItsCharactersNeed)
+{
+    const QByteArray latin = "\\f3";
+    const QByteArray eastAsian = "\\hich\\af3\\dbch\\af3\\loch\\f3";
+    const QByteArray complexScript = "\\rtlch\\fcs1\\af3\\ltrch\\fcs0\\f3";
+    const QByteArray both = "\\rtlch\\fcs1\\af3\\ltrch\\fcs0\\hich\\af3\\dbch\\af3\\loch\\f3";
+    struct Case {
+        const char *label;
+        QString value;
+        QByteArray words;
+    } cases[] = {
+        {"Latin", u"Ann Smith"_qs, latin},
+        {"Japanese", u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8"_qs, eastAsian},
+        {"Korean", u"\uD55C\uAD6D\uC5B4"_qs, eastAsian},
+        {"Arabic", u"\u0639\u0631\u0628\u064A"_qs, complexScript},
+        {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"_qs, complexScript},
+        {"mixed", u"Ab \u65E5\u672C \u0639\u0631"_qs, both},
+        {"beyond the BMP", u"\U00020B9F"_qs, eastAsian},
+    };
+    FormatChange change;
+    change.name = u"NewFont"_qs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        RtfDocument doc = read(kWordRun + "\\{\\{Name\\}\\} here}\\par}");
+        fill(doc, u"{{Name}}"_qs, c.value, change);
+        const QByteArray out = doc.toRtf();
+        const QByteArray group = (c.value == u"Ann Smith"_qs ? "{" : "{\\uc1") + c.words + ' '
+                                 + escapeRtfText(c.value) + '}';
+        EXPECT_TRUE(out.contains("Dear " + group + " here}")) << out.constData();
+        EXPECT_TRUE(out.contains("{\\f3\\fnil\\fcharset0 NewFont;}"));
+
+        const RtfDocument again = read(out);
+        EXPECT_EQ(again.text(), u"Dear "_qs + c.value + u" here\r"_qs);
+        EXPECT_EQ(again.formatAt(5).name, u"NewFont"_qs);
+        EXPECT_EQ(again.formatAt(0).name, u"Arial"_qs);
+    }
+
+    // A font set on the template's own text, without a value, follows that
+    // text's characters.
+    RtfDocument own = read(kWordRun + "\\{\\{\\u26085?\\u26412?\\}\\} here}\\par}");
+    own.setFormat(5, 11, change);
+    EXPECT_TRUE(own.toRtf().contains(eastAsian + " \\{\\{\\u26085?\\u26412?\\}\\}}"))
+        << own.toRtf().constData();
+    expectRoundTrip(own);
+}
+
+TEST(RtfEdit, LatinValueFontIsTheFontWordAlone)
+{
+    const QByteArray before = kHead + "Dear ";
+    const QByteArray after = ", welcome.\\par}";
+    RtfDocument doc = read(before + "\\{\\{Name\\}\\}" + after);
+    FormatChange change;
+    change.name = u"Georgia"_qs;
+    fill(doc, u"{{Name}}"_qs, u"Ann"_qs, change);
+    QByteArray expected = before + "{\\f1 Ann}" + after;
+    expected.insert(expected.indexOf("}}") + 1, "{\\f1\\fnil\\fcharset0 Georgia;}");
+    EXPECT_EQ(doc.toRtf(), expected);
 }

@@ -1,6 +1,7 @@
 #include "engine/word/rtf/rtf_writer.h"
 
 #include "common/color_table.h"
+#include "engine/word/text_scripts.h"
 
 #include <algorithm>
 
@@ -133,12 +134,36 @@ private:
     QByteArray m_newColors;
 };
 
-// Control words that set the properties of `change`.
-QByteArray formatWords(const FormatChange &change, Tables &tables)
+// The words that set font `number` for `text`: \fN for the Latin font alone,
+// as ever. Text with East Asian characters also sets the font of high-ANSI and
+// double-byte characters, and text with complex-script characters that of
+// right-to-left and complex-script text, spelled as Word writes them:
+//   \rtlch\fcs1\afN\ltrch\fcs0\hich\afN\dbch\afN\loch\fN
+// Each \af names the font of the kind of text chosen just before it, and the
+// \f comes last, in the low-ANSI left-to-right state it is meant for. Shorter
+// spellings read differently in LibreOffice, tried in runs left in plain,
+// Word's, \dbch and \rtlch states: a bare \af sets its Latin font, and an \f
+// before \hich, \dbch or \loch in a run left in \rtlch sets its
+// complex-script font instead of the Latin one. The kinds of text the value
+// does not hold keep the fonts the template gives them.
+QByteArray fontWords(int number, QStringView text)
+{
+    const QByteArray n = QByteArray::number(number);
+    const TextScripts scripts = textScripts(text);
+    QByteArray w;
+    if (scripts.complexScript)
+        w += "\\rtlch\\fcs1\\af" + n + "\\ltrch\\fcs0";
+    if (scripts.eastAsian)
+        w += "\\hich\\af" + n + "\\dbch\\af" + n + "\\loch";
+    return w + "\\f" + n;
+}
+
+// Control words that set the properties of `change` on `text`.
+QByteArray formatWords(const FormatChange &change, QStringView text, Tables &tables)
 {
     QByteArray w;
     if (change.name)
-        w += "\\f" + QByteArray::number(tables.font(*change.name));
+        w += fontWords(tables.font(*change.name), text);
     if (change.halfPoints)
         w += "\\fs" + QByteArray::number(*change.halfPoints);
     if (change.bold)
@@ -245,7 +270,7 @@ QByteArray Writer::insertedBefore(const RtfEdits &edits, int unit)
     const QByteArray undelete =
         at.has(RtfUnit::InDeletion) ? QByteArray("\\deleted0") : QByteArray();
     for (const InsertedRun &r : it->second)
-        out += group(undelete + formatWords(difference(anchor, r.format), m_tables),
+        out += group(undelete + formatWords(difference(anchor, r.format), r.text, m_tables),
                      escapeRtfText(r.text), needsUnicode(r.text));
     return out;
 }
@@ -300,14 +325,15 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
         if (!edits.isDeleted(u) && change) {
             // A run of original characters with the same change, bytes adjoining.
             QByteArray body;
+            QString text;
             bool unicode = false;
             int v = u;
             for (;;) {
                 const RtfUnit &cur = units[size_t(v)];
+                for (int w = v; w <= last; ++w)
+                    text += QChar(units[size_t(w)].ch);
                 if (change->name && cur.has(RtfUnit::Encoded)) {
-                    QString chars;
-                    for (int w = v; w <= last; ++w)
-                        chars += QChar(units[size_t(w)].ch);
+                    const QStringView chars = QStringView(text).last(last - v + 1);
                     body += escapeRtfText(chars);
                     unicode = unicode || needsUnicode(chars);
                 } else {
@@ -323,7 +349,7 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
             }
             const qsizetype end = units[size_t(last)].end;
             pieces.push_back({unit.start, end,
-                              inserted + group(formatWords(*change, m_tables), body, unicode)});
+                              inserted + group(formatWords(*change, text, m_tables), body, unicode)});
             u = last;
             continue;
         }

@@ -327,11 +327,15 @@ TEST(RtfEdit, ValueBeforeADeletedParagraphMarkIsNotDeleted)
     expectRoundTrip(doc);
 }
 
-// A run as Word writes it: Tahoma for complex script, Arial for Latin and
-// high-ANSI text, MS Mincho for double-byte text.
+// Runs as Word writes them: Tahoma for complex script, Arial for Latin and
+// high-ANSI text, MS Mincho for double-byte text; and a right-to-left run
+// (Word 2002's Hebrew) in Tahoma with Arial for its Latin text.
+const QByteArray kFontTable =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Tahoma;}{\\f2 MS Mincho;}}";
 const QByteArray kWordRun =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Tahoma;}{\\f2 MS Mincho;}}"
-    "\\pard\\plain {\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 \\f0\\hich\\af0\\dbch\\af2\\loch\\f0 Dear ";
+    kFontTable + "\\pard\\plain {\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 \\f0\\hich\\af0\\dbch\\af2\\loch\\f0 Dear ";
+const QByteArray kRightToLeftRun =
+    kFontTable + "\\pard\\rtlpar\\plain {\\ltrch\\fcs1 \\af0 \\rtlch\\fcs0 \\f1 Dear ";
 
 TEST(RtfEdit, ValueFontGoesToTheSlotsItsCharactersNeed)
 {
@@ -339,35 +343,43 @@ TEST(RtfEdit, ValueFontGoesToTheSlotsItsCharactersNeed)
     const QByteArray eastAsian = "\\hich\\af3\\dbch\\af3\\loch\\f3";
     const QByteArray complexScript = "\\rtlch\\fcs1\\af3\\ltrch\\fcs0\\f3";
     const QByteArray both = "\\rtlch\\fcs1\\af3\\ltrch\\fcs0\\hich\\af3\\dbch\\af3\\loch\\f3";
+    // A right-to-left run shows all its text in its complex-script font.
+    const QByteArray rtl = "\\ltrch\\af3\\rtlch\\f3";
+    const QByteArray rtlEastAsian = "\\ltrch\\af3\\hich\\af3\\dbch\\af3\\loch\\af3\\rtlch\\f3";
     struct Case {
         const char *label;
         QString value;
         QByteArray words;
+        QByteArray rtlWords;
     } cases[] = {
-        {"Latin", u"Ann Smith"_qs, latin},
-        {"Japanese", u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8"_qs, eastAsian},
-        {"Korean", u"\uD55C\uAD6D\uC5B4"_qs, eastAsian},
-        {"Arabic", u"\u0639\u0631\u0628\u064A"_qs, complexScript},
-        {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"_qs, complexScript},
-        {"mixed", u"Ab \u65E5\u672C \u0639\u0631"_qs, both},
-        {"beyond the BMP", u"\U00020B9F"_qs, eastAsian},
+        {"Latin", u"Ann Smith"_qs, latin, rtl},
+        {"Japanese", u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8"_qs, eastAsian, rtlEastAsian},
+        {"Korean", u"\uD55C\uAD6D\uC5B4"_qs, eastAsian, rtlEastAsian},
+        {"Arabic", u"\u0639\u0631\u0628\u064A"_qs, complexScript, rtl},
+        {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22"_qs, complexScript, rtl},
+        {"mixed", u"Ab \u65E5\u672C \u0639\u0631"_qs, both, rtlEastAsian},
+        {"beyond the BMP", u"\U00020B9F"_qs, eastAsian, rtlEastAsian},
     };
     FormatChange change;
     change.name = u"NewFont"_qs;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.label);
-        RtfDocument doc = read(kWordRun + "\\{\\{Name\\}\\} here}\\par}");
-        fill(doc, u"{{Name}}"_qs, c.value, change);
-        const QByteArray out = doc.toRtf();
-        const QByteArray group = (c.value == u"Ann Smith"_qs ? "{" : "{\\uc1") + c.words + ' '
-                                 + escapeRtfText(c.value) + '}';
-        EXPECT_TRUE(out.contains("Dear " + group + " here}")) << out.constData();
-        EXPECT_TRUE(out.contains("{\\f3\\fnil\\fcharset0 NewFont;}"));
+        for (const bool rightToLeft : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (rightToLeft ? " right-to-left" : ""));
+            RtfDocument doc = read((rightToLeft ? kRightToLeftRun : kWordRun)
+                                   + "\\{\\{Name\\}\\} here}\\par}");
+            fill(doc, u"{{Name}}"_qs, c.value, change);
+            const QByteArray out = doc.toRtf();
+            const QByteArray group = (c.value == u"Ann Smith"_qs ? "{" : "{\\uc1")
+                                     + (rightToLeft ? c.rtlWords : c.words) + ' '
+                                     + escapeRtfText(c.value) + '}';
+            EXPECT_TRUE(out.contains("Dear " + group + " here}")) << out.constData();
+            EXPECT_TRUE(out.contains("{\\f3\\fnil\\fcharset0 NewFont;}"));
 
-        const RtfDocument again = read(out);
-        EXPECT_EQ(again.text(), u"Dear "_qs + c.value + u" here\r"_qs);
-        EXPECT_EQ(again.formatAt(5).name, u"NewFont"_qs);
-        EXPECT_EQ(again.formatAt(0).name, u"Arial"_qs);
+            const RtfDocument again = read(out);
+            EXPECT_EQ(again.text(), u"Dear "_qs + c.value + u" here\r"_qs);
+            EXPECT_EQ(again.formatAt(5).name, u"NewFont"_qs);
+            EXPECT_EQ(again.formatAt(0).name, rightToLeft ? u"Tahoma"_qs : u"Arial"_qs);
+        }
     }
 
     // A font set on the template's own text, without a value, follows that

@@ -23,6 +23,7 @@ struct RtfUnit {
         SharedBytes = 4,   // its bytes are those of the unit before it
         FirstInGroup = 8,  // the first token of its group
         InDeletion = 16,   // a paragraph mark inside tracked-deleted text
+        RightToLeft = 32,  // read in a right-to-left run (\rtlch)
     };
     quint32 start = 0;
     quint32 end = 0;

@@ -36,13 +36,14 @@ struct Props {
     int highlight = 0;
     int shading = 0;    // \chcbpat: read as highlighting when \highlight is not set
     bool deleted = false;  // \deleted: a tracked deletion, no story text
+    bool rightToLeft = false;  // \rtlch: a right-to-left run
     bool operator==(const Props &) const = default;
 };
 
 size_t qHash(const Props &p, size_t seed = 0)
 {
     return qHashMulti(seed, p.font, p.halfPoints, p.bold, p.italic, p.underline, p.strike,
-                      p.color, p.highlight, p.shading, p.deleted);
+                      p.color, p.highlight, p.shading, p.deleted, p.rightToLeft);
 }
 
 struct Style {
@@ -640,6 +641,8 @@ void Reader::setProp(const RtfToken &t)
         g.touched |= HighlightBit;
     } else if (name == "deleted") {
         p.deleted = on;
+    } else if (name == "rtlch" || name == "ltrch") {
+        p.rightToLeft = name == "rtlch";
     } else if (name == "chcbpat") {
         p.shading = qMax(0, t.param);
         m_out.usedColors.insert(p.shading);
@@ -796,6 +799,8 @@ void Reader::addUnit(char16_t c, qsizetype start, qsizetype end, quint8 flags)
     const Props &p = m_stack.size() > 1 ? top().props : m_endProps;
     if (p.deleted)
         flags |= RtfUnit::InDeletion;
+    if (p.rightToLeft)
+        flags |= RtfUnit::RightToLeft;
     if (m_lastFormat == UINT32_MAX || !(p == m_lastProps)) {
         auto it = m_formatIds.constFind(p);
         if (it == m_formatIds.constEnd()) {

@@ -134,22 +134,33 @@ private:
     QByteArray m_newColors;
 };
 
-// The words that set font `number` for `text`: \fN for the Latin font alone,
-// as ever. Text with East Asian characters also sets the font of high-ANSI and
-// double-byte characters, and text with complex-script characters that of
-// right-to-left and complex-script text, spelled as Word writes them:
+// The words that set font `number` for `text`. In a left-to-right run that
+// is \fN for the Latin font alone, as ever; text with East Asian characters
+// also sets the font of high-ANSI and double-byte characters, and text with
+// complex-script characters that of right-to-left and complex-script text,
+// spelled as Word writes them:
 //   \rtlch\fcs1\afN\ltrch\fcs0\hich\afN\dbch\afN\loch\fN
 // Each \af names the font of the kind of text chosen just before it, and the
-// \f comes last, in the low-ANSI left-to-right state it is meant for. Shorter
-// spellings read differently in LibreOffice, tried in runs left in plain,
-// Word's, \dbch and \rtlch states: a bare \af sets its Latin font, and an \f
-// before \hich, \dbch or \loch in a run left in \rtlch sets its
-// complex-script font instead of the Latin one. The kinds of text the value
-// does not hold keep the fonts the template gives them.
-QByteArray fontWords(int number, QStringView text)
+// \f comes last, in the low-ANSI left-to-right state it is meant for.
+// A right-to-left run (\rtlch, as Word 2002 and 2003 leave Hebrew and Arabic
+// text) shows all its text in its complex-script font: there \f after \rtlch
+// sets that font and \af after \ltrch the Latin one, and the run stays
+// right-to-left:
+//   \ltrch\afN\hich\afN\dbch\afN\loch\afN\rtlch\fN
+// Shorter spellings read differently in LibreOffice, tried in runs left in
+// plain, Word's, \dbch and \rtlch states: a bare \af sets its Latin font, and
+// an \f in a run left in \rtlch its complex-script font only. The kinds of
+// text a left-to-right value does not hold keep the template's fonts.
+QByteArray fontWords(int number, QStringView text, bool rightToLeft)
 {
     const QByteArray n = QByteArray::number(number);
     const TextScripts scripts = textScripts(text);
+    if (rightToLeft) {
+        QByteArray w = "\\ltrch\\af" + n;
+        if (scripts.eastAsian)
+            w += "\\hich\\af" + n + "\\dbch\\af" + n + "\\loch\\af" + n;
+        return w + "\\rtlch\\f" + n;
+    }
     QByteArray w;
     if (scripts.complexScript)
         w += "\\rtlch\\fcs1\\af" + n + "\\ltrch\\fcs0";
@@ -158,12 +169,14 @@ QByteArray fontWords(int number, QStringView text)
     return w + "\\f" + n;
 }
 
-// Control words that set the properties of `change` on `text`.
-QByteArray formatWords(const FormatChange &change, QStringView text, Tables &tables)
+// Control words that set the properties of `change` on `text`, which stands
+// where a run of the given direction was.
+QByteArray formatWords(const FormatChange &change, QStringView text, bool rightToLeft,
+                       Tables &tables)
 {
     QByteArray w;
     if (change.name)
-        w += fontWords(tables.font(*change.name), text);
+        w += fontWords(tables.font(*change.name), text, rightToLeft);
     if (change.halfPoints)
         w += "\\fs" + QByteArray::number(*change.halfPoints);
     if (change.bold)
@@ -270,7 +283,9 @@ QByteArray Writer::insertedBefore(const RtfEdits &edits, int unit)
     const QByteArray undelete =
         at.has(RtfUnit::InDeletion) ? QByteArray("\\deleted0") : QByteArray();
     for (const InsertedRun &r : it->second)
-        out += group(undelete + formatWords(difference(anchor, r.format), r.text, m_tables),
+        out += group(undelete
+                         + formatWords(difference(anchor, r.format), r.text,
+                                       at.has(RtfUnit::RightToLeft), m_tables),
                      escapeRtfText(r.text), needsUnicode(r.text));
     return out;
 }
@@ -348,8 +363,9 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
                     ++last;
             }
             const qsizetype end = units[size_t(last)].end;
-            pieces.push_back({unit.start, end,
-                              inserted + group(formatWords(*change, text, m_tables), body, unicode)});
+            const QByteArray words =
+                formatWords(*change, text, unit.has(RtfUnit::RightToLeft), m_tables);
+            pieces.push_back({unit.start, end, inserted + group(words, body, unicode)});
             u = last;
             continue;
         }

@@ -142,9 +142,9 @@ private:
 //   \rtlch\fcs1\afN\ltrch\fcs0\hich\afN\dbch\afN\loch\fN
 // Each \af names the font of the kind of text chosen just before it, and the
 // \f comes last, in the low-ANSI left-to-right state it is meant for.
-// A right-to-left run (\rtlch, as Word 2002 and 2003 leave Hebrew and Arabic
-// text) shows all its text in its complex-script font: there \f after \rtlch
-// sets that font and \af after \ltrch the Latin one, and the run stays
+// A right-to-left run (\rtlch, as Word 2002 and 2003 leave Hebrew text)
+// shows all its text in its complex-script font: there \f after \rtlch sets
+// that font and \af after \ltrch the Latin one, and the run stays
 // right-to-left:
 //   \ltrch\afN\hich\afN\dbch\afN\loch\afN\rtlch\fN
 // Shorter spellings read differently in LibreOffice, tried in runs left in

@@ -61,6 +61,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The client area below the menu bar at start.
+    static constexpr QSize kClientSize{927, 572};
+
     void createActions();
     void createMenus();
     void createToolBars();

@@ -115,6 +115,7 @@ CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Default Extension="xml" ContentType="application/xml"/>
 <Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>
 <Override PartName="/word/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>
+<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/>
 <Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>
 </Types>
 """
@@ -129,6 +130,7 @@ PACKAGE_RELS = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 DOCUMENT_RELS = f"""<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="{PKG_REL}">
 <Relationship Id="rId1" Type="{DOC_REL}/styles" Target="styles.xml"/>
+<Relationship Id="rId2" Type="{DOC_REL}/footer" Target="footer1.xml"/>
 </Relationships>
 """
 
@@ -142,12 +144,22 @@ def core_properties(title):
 
 
 def document(body):
-    section = ('<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>'
+    section = ('<w:sectPr><w:footerReference w:type="default" r:id="rId2"/>'
+               '<w:pgSz w:w="11906" w:h="16838"/>'
                '<w:pgMar w:top="1134" w:right="1134" w:bottom="1134" w:left="1134" '
                'w:header="567" w:footer="567" w:gutter="0"/></w:sectPr>')
     return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
             f'<w:document xmlns:w="{W_NS}" xmlns:r="{R_NS}"><w:body>'
             f"{''.join(body)}{section}</w:body></w:document>\n")
+
+
+# Every page's footer: the sender's details, small and grey, which the
+# profile fills as it fills the letterhead.
+def footer():
+    line = para(run("{{Company}} · {{Address}} · {{Zip}} {{City}} · {{Website}}", size=8,
+                    color="7F7F7F"), align="center", after=0)
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            f'<w:ftr xmlns:w="{W_NS}" xmlns:r="{R_NS}">{line}</w:ftr>\n')
 
 
 def write_docx(path, title, body):
@@ -158,6 +170,7 @@ def write_docx(path, title, body):
         ("word/document.xml", document(body)),
         ("word/_rels/document.xml.rels", DOCUMENT_RELS),
         ("word/styles.xml", STYLES),
+        ("word/footer1.xml", footer()),
     ]
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
         for name, text in parts:

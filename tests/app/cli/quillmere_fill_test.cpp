@@ -23,8 +23,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 struct Outcome {
@@ -78,6 +76,17 @@ protected:
     {
         WordApplication app;
         return app.Documents().Open(file).Range().Text();
+    }
+
+    // The text of every story, the main one first.
+    static QString textOfEveryStory(const QString &file)
+    {
+        WordApplication app;
+        WordDocument &document = app.Documents().Open(file);
+        QString text;
+        for (int story = 0; story < document.StoryCount(); ++story)
+            text += document.StoryRange(story).Text();
+        return text;
     }
 
     TempSettings m_settings;
@@ -406,8 +415,9 @@ TEST_F(QuillmereFill, ResultWrittenOverKeepsItsPermissions)
     ::umask(oldMask);
 }
 
-// The sample templates of the default catalog list their tags and build with
-// the sample profile of the shipped database, every tag filled.
+// The sample templates of the default catalog list their tags (their footers'
+// too) and build with the sample profile of the shipped database, every tag
+// filled.
 TEST_F(QuillmereFill, SampleTemplatesFillFromTheSampleProfile)
 {
     const QString db = path(QStringLiteral("qmere_db.db"));
@@ -421,6 +431,10 @@ TEST_F(QuillmereFill, SampleTemplatesFillFromTheSampleProfile)
         const Outcome tags = run({QStringLiteral("tags"), sample});
         ASSERT_EQ(tags.status, 0) << file.toStdString() << tags.err.toStdString();
         EXPECT_TRUE(tags.out.contains(QStringLiteral("{{Company}}"))) << file.toStdString();
+        EXPECT_TRUE(tags.out.contains(QStringLiteral("{{Website}}\tWebsite\t1\t")
+                                      + QStringLiteral("Liberation Sans\t8 pt")))
+            << file.toStdString() << tags.out.toStdString();
+        EXPECT_TRUE(tags.out.contains(QStringLiteral("Footer 1"))) << file.toStdString();
 
         const QString out = path(file);
         const Outcome built = run({QStringLiteral("build"), sample, QStringLiteral("-o"), out,
@@ -428,7 +442,7 @@ TEST_F(QuillmereFill, SampleTemplatesFillFromTheSampleProfile)
                                    QStringLiteral("--db"), db});
         ASSERT_EQ(built.status, 0) << file.toStdString() << built.err.toStdString();
         EXPECT_TRUE(built.err.isEmpty()) << file.toStdString() << built.err.toStdString();
-        const QString text = textOf(out);
+        const QString text = textOfEveryStory(out);
         EXPECT_FALSE(text.contains(QStringLiteral("{{"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Northwind Supplies Ltd"))) << file.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Bright Desk Studio"))) << file.toStdString();

@@ -21,7 +21,12 @@ QColor toColor(quint32 c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QTextCharFormat charFormat(const PreviewCharFormat &f)
+// Text of automatic colour in a header or footer is shown a little lighter,
+// as word processors show them beside the main text.
+const QColor kAutoText(Qt::black);
+const QColor kAutoMarginText(0x59, 0x59, 0x59);
+
+QTextCharFormat charFormat(const PreviewCharFormat &f, const QColor &autoColor)
 {
     QTextCharFormat c;
     if (!f.font.isEmpty())
@@ -39,7 +44,7 @@ QTextCharFormat charFormat(const PreviewCharFormat &f)
         c.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (f.baseline < 0)
         c.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    c.setForeground(f.color == kAutoColor ? QColor(Qt::black) : toColor(f.color));
+    c.setForeground(f.color == kAutoColor ? autoColor : toColor(f.color));
     if (f.background != kAutoColor)
         c.setBackground(toColor(f.background));
     return c;
@@ -160,6 +165,7 @@ private:
     QTextDocument &m_doc;
     int m_images = 0;
     int m_tableDepth = 0;
+    QColor m_autoColor = kAutoText;
     std::function<void(QTextCursor &)> m_pageEnd;
 };
 
@@ -198,7 +204,9 @@ QTextFrame *Builder::frame(QTextCursor &c, const PreviewBody &b, TPreviewPart &p
     format.setPadding(0);
     format.setBorder(0);
     QTextFrame *frame = c.insertFrame(format);
+    m_autoColor = kAutoMarginText;
     body(c, b, part, true);
+    m_autoColor = kAutoText;
     c = frame->lastCursorPosition();
     c.movePosition(QTextCursor::NextCharacter);
     return frame;
@@ -256,7 +264,7 @@ void Builder::paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart 
 {
     if (show) {
         c.setBlockFormat(blockFormat(p.format));
-        c.setBlockCharFormat(charFormat(p.mark));
+        c.setBlockCharFormat(charFormat(p.mark, m_autoColor));
     }
     bool started = false;
     for (const PreviewInline &in : p.inlines) {
@@ -270,14 +278,14 @@ void Builder::paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart 
             started = true;
             item.text = in.text;
             if (visible) {
-                c.insertText(shownText(in.text), charFormat(in.format));
+                c.insertText(shownText(in.text), charFormat(in.format, m_autoColor));
                 item.shownLength = int(in.text.size());
             }
             break;
         case PreviewInline::Label:
             item.kind = TPreviewItem::Label;
             if (visible)
-                c.insertText(shownText(in.text), charFormat(in.format));
+                c.insertText(shownText(in.text), charFormat(in.format, m_autoColor));
             break;
         case PreviewInline::Picture:
             item.kind = TPreviewItem::Picture;
@@ -293,7 +301,7 @@ void Builder::paragraph(QTextCursor &c, const PreviewParagraph &p, TPreviewPart 
                     c.insertBlock();
                 c.setBlockFormat(ruleFormat());
                 item.position = c.position();
-                c.insertBlock(blockFormat(p.format), charFormat(p.mark));
+                c.insertBlock(blockFormat(p.format), charFormat(p.mark, m_autoColor));
             }
             break;
         }

@@ -28,6 +28,7 @@
 #include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -281,6 +282,31 @@ TEST_F(WorkPageTest, WhereTheScanStoppedOrDoubtedAPairStaysInTheStatusText)
     EXPECT_EQ(page->Hint(), first);
     page->SetHint(QStringLiteral("Result document: x"));
     EXPECT_TRUE(status->toolTip().isEmpty());
+}
+
+TEST_F(WorkPageTest, AnRtfTemplateWithADistinctFirstPageMarksItsFirstPageHeaderOnly)
+{
+    const QString path = m_dir.filePath(QStringLiteral("first.rtf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\sectd\\titlepg"
+               "{\\headerf\\pard First \\{\\{Company\\}\\}\\par}{\\header\\pard Every \\{\\{Company\\}\\}\\par}"
+               "{\\footerf\\pard Foot \\{\\{City\\}\\}\\par}\\pard Dear \\{\\{Company\\}\\}\\par}");
+    file.close();
+    auto page = load(path);
+    ASSERT_EQ(column(*page, WorkGridModel::TagsColumn), QStringList({"Company", "Company", "Company", "City"}));
+    TPreviewViewer &viewer = *page->WorkArea()->viewer();
+
+    page->NextLabel();
+    EXPECT_EQ(viewer.Selection().part, &viewer.Header());
+    EXPECT_EQ(viewer.SelectedText(), QStringLiteral("{{Company}}"));
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Header 1 (first page)."));
+    page->NextLabel();
+    EXPECT_TRUE(viewer.Selection().isEmpty());
+    EXPECT_EQ(page->Hint(), QStringLiteral("This tag is in: Header 1, which the preview does not show."));
+    page->NextLabel();
+    EXPECT_EQ(viewer.Selection().part, &viewer.Footer());
+    EXPECT_EQ(viewer.SelectedText(), QStringLiteral("{{City}}"));
 }
 
 TEST_F(WorkPageTest, FillTagComparesOnlyAToZWithoutCase)

@@ -139,6 +139,35 @@ protected:
     QTemporaryDir m_dir;
 };
 
+TEST_F(Stories, AHeaderNamedForTheFirstPageAndTheOthersIsCalledByThePagesItShowsOn)
+{
+    // A first-page reference counts only in a section with a title page.
+    struct Case {
+        QString titlePage;
+        QString references;
+        QString listed;
+    };
+    const QString same = reference("header", "first", "rIdH") + reference("header", "default", "rIdH");
+    const QList<Case> cases = {
+        {QString(), same, QStringLiteral("Header 1 {{Company}} #1")},
+        {QStringLiteral(R"(<w:titlePg w:val="0"/>)"), same, QStringLiteral("Header 1 {{Company}} #1")},
+        {QStringLiteral("<w:titlePg/>"), same, QStringLiteral("Header 1 (first page) {{Company}} #1")},
+        {QString(), reference("header", "first", "rIdH"), QStringLiteral("Header 1 (first page) {{Company}} #1")},
+        {QString(), reference("header", "first", "rIdH") + reference("header", "even", "rIdH"),
+         QStringLiteral("Header 1 (even pages) {{Company}} #1")},
+    };
+    for (const Case &c : cases) {
+        fixtures::DocxFixture f;
+        f.body = para(QStringLiteral("Body"));
+        f.sectionExtra = c.references + c.titlePage;
+        f.relationships = relationship("rIdH", "header", "header1.xml");
+        f.parts = {{QStringLiteral("word/header1.xml"), part("hdr", para("{{Company}}")).toUtf8()}};
+        TLabelsList labels;
+        EXPECT_EQ(listed(write(f, QStringLiteral("t.docx")), labels), QStringList({c.listed}))
+            << c.references.toStdString() << c.titlePage.toStdString();
+    }
+}
+
 TEST_F(Stories, EveryStoryIsListedAfterTheMainOneAndFilled)
 {
     const QString mainText = QStringLiteral("Dear {{Name}} of {{Company}}, {{Name}}");

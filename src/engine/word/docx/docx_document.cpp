@@ -169,22 +169,39 @@ void DocxDocument::addHeadersAndFooters()
         }
         return QString();
     };
+    const auto typeOf = [](pugi::xml_node ref) {
+        const char *type = ref.attribute("w:type").value();
+        return *type ? type : "default";
+    };
     int section = 0;
     for (pugi::xml_node sectPr : outermost(body_, "w:sectPr", "w:sectPrChange")) {
         ++section;
+        const bool titlePage = sectPr.child("w:titlePg") && docx::onOff(sectPr.child("w:titlePg"));
         for (const auto &[reference, kind] : {std::pair{"w:headerReference", LabelStory::Kind::Header},
                                               std::pair{"w:footerReference", LabelStory::Kind::Footer}}) {
             bool hasEven = false;
             for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference))
-                hasEven = hasEven || !std::strcmp(ref.attribute("w:type").value(), "even");
+                hasEven = hasEven || !std::strcmp(typeOf(ref), "even");
             for (const char *type : {"first", "default", "even"}) {
                 for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference)) {
-                    const char *refType = ref.attribute("w:type").value();
-                    if (std::strcmp(*refType ? refType : "default", type) != 0)
+                    if (std::strcmp(typeOf(ref), type) != 0)
                         continue;
+                    // A first-page part shows only in a section with a title
+                    // page; one that the section also names for other pages is
+                    // called by the pages it shows on.
+                    const char *shownOn = type;
+                    for (pugi::xml_node other = sectPr.child(reference);
+                         !titlePage && !std::strcmp(type, "first") && other; other = other.next_sibling(reference)) {
+                        if (std::strcmp(other.attribute("r:id").value(), ref.attribute("r:id").value()) != 0
+                            || !std::strcmp(typeOf(other), "first"))
+                            continue;
+                        shownOn = typeOf(other);
+                        if (!std::strcmp(shownOn, "default"))
+                            break;
+                    }
                     addPartStory(target(ref.attribute("r:id").value()),
                                  kind == LabelStory::Kind::Header ? "w:hdr" : "w:ftr",
-                                 {kind, section, pagesOf(type, hasEven)});
+                                 {kind, section, pagesOf(shownOn, hasEven)});
                 }
             }
         }

@@ -157,6 +157,8 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
          "\\'81\\tab \\'a0\\'82\\'a0\\par}", u"\t"_qs, u"\uFFFDV\u00A0\u3042\r"_qs},
         {"picture word after the tag in the tag's group", "x{\\{\\{A\\}\\}\\pict 01} z\\par}",
          u"{{A}}"_qs, u"xV z\r"_qs},
+        {"picture word after a lone double-byte lead that opens the tag's group",
+         "\\'81\\tab x{\\'82\\pict 01} z\\par}", u"x\uFFFD"_qs, u"\uFFFD\tV z\r"_qs},
         {"field result", "{\\field{\\*\\fldinst MERGEFIELD x}{\\fldrslt \\{\\{A\\}\\}}} z\\par}",
          u"{{A}}"_qs, u"V z\r"_qs},
         {"tracked deletion inside the tag", "x \\{\\{N{\\deleted old}ame\\}\\} y\\par}", u"{{Name}}"_qs,

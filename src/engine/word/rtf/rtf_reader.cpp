@@ -215,6 +215,7 @@ private:
     qsizetype m_leadStart = 0;
     qsizetype m_leadEnd = 0;
     int m_leadCodePage = 0;
+    quint8 m_leadFlags = 0;   // FirstInGroup when the lead byte opened its group
 
     // \uN fallback characters still to skip, and the unit they belong to.
     int m_skip = 0;
@@ -739,7 +740,7 @@ void Reader::byte(unsigned char b, qsizetype start, qsizetype end, bool encoded)
     if (m_leadPending) {
         const QString s = m_codePages.decodePair(m_leadCodePage, m_lead, b);
         m_leadPending = false;
-        text(s.isEmpty() ? QString(QChar(0xFFFD)) : s, m_leadStart, end, RtfUnit::Encoded);
+        text(s.isEmpty() ? QString(QChar(0xFFFD)) : s, m_leadStart, end, RtfUnit::Encoded | m_leadFlags);
         return;
     }
     if (b < 0x80) {
@@ -753,6 +754,8 @@ void Reader::byte(unsigned char b, qsizetype start, qsizetype end, bool encoded)
         m_leadStart = start;
         m_leadEnd = end;
         m_leadCodePage = cp;
+        // By the time the character is known, its group has read a token.
+        m_leadFlags = m_stack.size() > 1 && top().fresh ? RtfUnit::FirstInGroup : 0;
         return;
     }
     textChar(m_codePages.decode(cp, b), start, end, RtfUnit::Encoded);
@@ -764,7 +767,7 @@ void Reader::flushLead()
         return;
     m_leadPending = false;
     // A lead byte without its trail reads as one unknown character.
-    text(QString(QChar(0xFFFD)), m_leadStart, m_leadEnd, RtfUnit::Encoded);
+    text(QString(QChar(0xFFFD)), m_leadStart, m_leadEnd, RtfUnit::Encoded | m_leadFlags);
     auto at = std::lower_bound(m_out.bindEnds.begin(), m_out.bindEnds.end(), quint32(m_leadEnd));
     m_out.bindEnds.insert(at, quint32(m_leadEnd));
 }

@@ -182,6 +182,36 @@ TEST(RtfEdit, TagsAcrossGroupsCellsAndParagraphs)
     }
 }
 
+TEST(RtfEdit, RemovingWhatFollowsAStorysLastMarkKeepsTheMarkReadAfterIt)
+{
+    // A story that does not end with a paragraph mark reads as if it had
+    // one; once the text after its last real mark is removed, the file says so.
+    struct Case {
+        const char *what;
+        QByteArray body;
+        int story;
+        QString removed;
+    };
+    const Case cases[] = {
+        {"text after the main text's last mark", "A\\par xyz}", 0, u"xyz"_qs},
+        {"a picture after the main text's last mark", "A\\par {\\pict 00}}", 0, u"\x01"_qs},
+        {"a picture after a footnote's last mark", "B{\\footnote \\pard A\\par {\\pict 00}}\\par}", 1,
+         u"\x01"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RtfDocument doc = read(kHead + c.body);
+        StoryText &story = doc.story(c.story);
+        const int at = story.find(c.removed, 0, story.length());
+        ASSERT_GE(at, 0);
+        story.replace(at, at + int(c.removed.size()), QString());
+        ASSERT_EQ(story.text(), u"A\r\r"_qs);
+        RtfDocument again = read(doc.toRtf());
+        EXPECT_EQ(again.story(c.story).text(), story.text());
+        EXPECT_EQ(again.text(), doc.text());
+    }
+}
+
 TEST(RtfEdit, SplitTagTakesTheFormatOfItsFirstCharacter)
 {
     RtfDocument doc = read(kHead + "x {\\b \\{\\{Na}{\\i me\\}\\}} y\\par}");

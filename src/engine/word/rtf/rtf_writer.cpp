@@ -328,6 +328,7 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
 {
     const std::vector<RtfUnit> &units = edits.units();
     const int n = int(units.size());
+    bool afterMark = false;   // the last character written so far ends a paragraph
     for (int u = 0; u < n; ++u) {
         const RtfUnit &unit = units[size_t(u)];
         QByteArray inserted = insertedBefore(edits, u);
@@ -336,6 +337,17 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
             ++last;
             inserted += insertedBefore(edits, last);
         }
+        if (!inserted.isEmpty())
+            afterMark = false;
+        // A part that did not end with a paragraph mark reads as if it had
+        // one, which takes no bytes. Once the text after its last real mark is
+        // gone, that mark would end the part, so the one read there is written.
+        if (unit.start == unit.end && unit.ch == u'\r' && afterMark && !edits.isDeleted(u)) {
+            pieces.push_back({unit.start, unit.start, "\\par "});
+            continue;
+        }
+        if (!edits.isDeleted(last))
+            afterMark = units[size_t(last)].ch == u'\r';
         const FormatChange *change = edits.changeOf(u);
         if (!edits.isDeleted(u) && change) {
             // A run of original characters with the same change, bytes adjoining.
@@ -366,6 +378,7 @@ void Writer::storyPieces(const RtfEdits &edits, std::vector<Piece> &pieces)
             const QByteArray words =
                 formatWords(*change, text, unit.has(RtfUnit::RightToLeft), m_tables);
             pieces.push_back({unit.start, end, inserted + group(words, body, unicode)});
+            afterMark = units[size_t(last)].ch == u'\r';
             u = last;
             continue;
         }

@@ -221,9 +221,10 @@ void TWorkArea::SetHint(const QString &text)
 // hides the tags after it without a word.
 void TWorkArea::showScanRemarks()
 {
-    SetHint(m_remarks);
-    m_statusText->setToolTip(m_remarksDetail);
-    m_statusText->setAccessibleDescription(m_remarksDetail);
+    const ScanRemarks remarks = m_job ? m_job->ScanRemarksFound() : ScanRemarks();
+    SetHint(RemarksStatusText(remarks));
+    m_statusText->setToolTip(RemarksListText(remarks));
+    m_statusText->setAccessibleDescription(m_statusText->toolTip());
 }
 
 void TWorkArea::ShowLabel(const TWordLabel &label)
@@ -323,9 +324,7 @@ void TWorkArea::finishLoad(std::shared_ptr<FillJob> job, bool found, const QStri
     QFile::remove(previewFile);
     m_previewDir.reset();
     WorkGrid->selectCell(WorkGridModel::ValuesColumn, 1);
-    m_remarks = RemarksStatusText(m_job->ScanRemarksFound());
-    m_remarksDetail = RemarksListText(m_job->ScanRemarksFound());
-    if (!m_remarks.isEmpty())
+    if (!m_job->ScanRemarksFound().isEmpty())
         showScanRemarks();
     endJob();
     reportFailure(later);

@@ -98,7 +98,5 @@ private:
     QPushButton *sBitBtn2;
     QLabel *m_statusText;
     bool m_showsStory = false;   // the status text names the current tag's story
-    QString m_remarks;           // what the template's scan remarked, for the status text
-    QString m_remarksDetail;     // and each remark, for its tooltip
     QProgressBar *FProgr;
 };

@@ -60,6 +60,33 @@ pugi::xml_node fallbackOf(pugi::xml_node box)
     return {};
 }
 
+// The type of a header or footer reference; none is the default.
+const char *referenceType(pugi::xml_node ref)
+{
+    const char *type = ref.attribute("w:type").value();
+    return *type ? type : "default";
+}
+
+// The pages the part of `ref`, one of the section's `reference` elements,
+// shows on. A first-page part shows only in a section with a title page;
+// one that the section also names for other pages is called by those.
+const char *shownOn(pugi::xml_node sectPr, const char *reference, pugi::xml_node ref)
+{
+    const char *type = referenceType(ref);
+    const pugi::xml_node titlePg = sectPr.child("w:titlePg");
+    if (std::strcmp(type, "first") != 0 || (titlePg && docx::onOff(titlePg)))
+        return type;
+    for (pugi::xml_node other = sectPr.child(reference); other; other = other.next_sibling(reference)) {
+        if (!std::strcmp(other.attribute("r:id").value(), ref.attribute("r:id").value())
+            && std::strcmp(referenceType(other), "first") != 0) {
+            type = referenceType(other);
+            if (!std::strcmp(type, "default"))
+                break;
+        }
+    }
+    return type;
+}
+
 LabelStory::Pages pagesOf(const char *type, bool sectionHasEven)
 {
     if (!std::strcmp(type, "first"))
@@ -169,39 +196,21 @@ void DocxDocument::addHeadersAndFooters()
         }
         return QString();
     };
-    const auto typeOf = [](pugi::xml_node ref) {
-        const char *type = ref.attribute("w:type").value();
-        return *type ? type : "default";
-    };
     int section = 0;
     for (pugi::xml_node sectPr : outermost(body_, "w:sectPr", "w:sectPrChange")) {
         ++section;
-        const bool titlePage = sectPr.child("w:titlePg") && docx::onOff(sectPr.child("w:titlePg"));
         for (const auto &[reference, kind] : {std::pair{"w:headerReference", LabelStory::Kind::Header},
                                               std::pair{"w:footerReference", LabelStory::Kind::Footer}}) {
             bool hasEven = false;
             for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference))
-                hasEven = hasEven || !std::strcmp(typeOf(ref), "even");
+                hasEven = hasEven || !std::strcmp(referenceType(ref), "even");
             for (const char *type : {"first", "default", "even"}) {
                 for (pugi::xml_node ref = sectPr.child(reference); ref; ref = ref.next_sibling(reference)) {
-                    if (std::strcmp(typeOf(ref), type) != 0)
+                    if (std::strcmp(referenceType(ref), type) != 0)
                         continue;
-                    // A first-page part shows only in a section with a title
-                    // page; one that the section also names for other pages is
-                    // called by the pages it shows on.
-                    const char *shownOn = type;
-                    for (pugi::xml_node other = sectPr.child(reference);
-                         !titlePage && !std::strcmp(type, "first") && other; other = other.next_sibling(reference)) {
-                        if (std::strcmp(other.attribute("r:id").value(), ref.attribute("r:id").value()) != 0
-                            || !std::strcmp(typeOf(other), "first"))
-                            continue;
-                        shownOn = typeOf(other);
-                        if (!std::strcmp(shownOn, "default"))
-                            break;
-                    }
                     addPartStory(target(ref.attribute("r:id").value()),
                                  kind == LabelStory::Kind::Header ? "w:hdr" : "w:ftr",
-                                 {kind, section, pagesOf(shownOn, hasEven)});
+                                 {kind, section, pagesOf(shownOn(sectPr, reference, ref), hasEven)});
                 }
             }
         }

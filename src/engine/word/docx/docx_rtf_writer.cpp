@@ -109,8 +109,7 @@ public:
         // The first page shows the first-page ones when the section has them
         // apart, otherwise the default ones.
         const pugi::xml_node titlePg = sect.child("w:titlePg");
-        const QByteArray titleValue = titlePg.attribute("w:val").value();
-        const bool firstPage = titlePg && titleValue != "0" && titleValue != "false" && titleValue != "off";
+        const bool firstPage = titlePg && docx::onOff(titlePg);
         const QByteArray wanted = firstPage ? "first" : "default";
         if (firstPage)
             headers_ += "\\titlepg";
